@@ -1,0 +1,126 @@
+#include "app/cli.h"
+
+#include "engine/content/content_library.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+
+namespace hunt {
+
+namespace {
+
+std::filesystem::path default_content_root()
+{
+    if (const char* env = std::getenv("HUNT_CONTENT"); env && *env)
+        return env;
+    // Next to the executable's source tree when run from the build folder, else the
+    // working directory's content/.
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    for (auto dir = exe.parent_path(); !ec && !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
+        if (std::filesystem::exists(dir / "content" / "build.json"))
+            return dir / "content";
+    return "content";
+}
+
+int content_check(const std::filesystem::path& root)
+{
+    engine::Engine engine;
+    auto library = std::make_unique<engine::ContentLibrary>(root);
+    auto* lib = library.get();
+    std::vector<engine::ContentError> opening;
+    if (lib->error_count() > 0) {
+        std::fprintf(stderr, "content check: %s: cannot read build.json\n", root.string().c_str());
+        return 1;
+    }
+    engine.set_content(std::move(library));
+    auto errors = lib->check();
+    for (auto& e : errors)
+        std::fprintf(stderr, "%s\n", e.to_string().c_str());
+    if (!errors.empty()) {
+        std::fprintf(stderr, "content check: %zu problem(s) in %s\n", errors.size(), root.string().c_str());
+        return 1;
+    }
+    std::printf("content check: %zu scene(s) and the resource folder are fine\n", lib->build_list().size());
+    return 0;
+}
+
+int run_headless(const std::filesystem::path& root, const std::string& scene, int frames, uint64_t seed)
+{
+    engine::Engine engine(engine::Engine::Config{.seed = seed});
+    auto library = std::make_unique<engine::ContentLibrary>(root);
+    auto* lib = library.get();
+    engine.set_content(std::move(library));
+    if (lib->build_list().empty()) {
+        std::fprintf(stderr, "hunt run: no scenes in %s/build.json\n", root.string().c_str());
+        return 1;
+    }
+    std::string name = scene.empty() ? lib->build_list().front() : scene;
+    if (engine.scenes().build_index_of(name) < 0) {
+        std::fprintf(stderr, "hunt run: scene '%s' is not in the build list of %s\n", name.c_str(), root.string().c_str());
+        return 1;
+    }
+    if (!engine.scenes().load_now(name))
+        return 1;
+    for (int i = 0; i < frames; ++i)
+        engine.step();
+    if (lib->error_count() > 0) {
+        std::fprintf(stderr, "hunt run: %zu content problem(s) reported\n", lib->error_count());
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int run_cli(int argc, char** argv)
+{
+    CLI::App app{"hunt: a first-person hunting game and its runtime"};
+    app.require_subcommand(0, 1);
+    std::string content_root = default_content_root().string();
+    app.add_option("--content", content_root, "Content folder (with build.json)");
+
+    auto* play = app.add_subcommand("play", "Play the game in a window");
+    std::string play_scene;
+    play->add_option("--scene", play_scene, "Start in this scene instead of build index 0");
+
+    auto* run = app.add_subcommand("run", "Run a scene headless for a number of frames");
+    std::string scene;
+    int frames = 600;
+    uint64_t seed = 0;
+    run->add_option("--scene", scene, "Scene name (default: build index 0)");
+    run->add_option("--frames", frames, "Frames to run at 1/60 s")->check(CLI::NonNegativeNumber);
+    run->add_option("--seed", seed, "Random seed");
+
+    auto* content = app.add_subcommand("content", "Content tools");
+    auto* check = content->add_subcommand("check", "Load every scene and template and report each problem");
+    content->require_subcommand(1);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e);
+    }
+
+    if (!std::filesystem::exists(std::filesystem::path(content_root) / "build.json")) {
+        std::fprintf(stderr, "hunt: no content at '%s' (missing build.json); use --content DIR\n", content_root.c_str());
+        return 1;
+    }
+    if (*check)
+        return content_check(content_root);
+    if (*run)
+        return run_headless(content_root, scene, frames, seed);
+    if (*play) {
+        std::fprintf(stderr, "hunt play: this build has no desktop front end; running headless\n");
+        return run_headless(content_root, play_scene, 600, 0);
+    }
+    std::cout << app.help();
+    return 0;
+}
+
+} // namespace hunt

@@ -1,0 +1,24 @@
+#include "demo/demo_counter.h"
+
+#include "engine/core/log.h"
+#include "engine/core/reflection.h"
+
+ENGINE_REGISTER(DemoCounter, "DemoCounter")
+{
+    r.field("presses", &DemoCounter::presses);
+    r.field("greeting_delay", &DemoCounter::greeting_delay);
+    r.method("Press", &DemoCounter::Press);
+    r.method("Greet", &DemoCounter::Greet);
+}
+
+void DemoCounter::on_create() { invoke("Greet", greeting_delay); }
+
+void DemoCounter::on_frame() { ++m_frames; }
+
+void DemoCounter::Press()
+{
+    ++presses;
+    engine::Log::info("presses : " + std::to_string(presses));
+}
+
+void DemoCounter::Greet() { engine::Log::info("demo running after " + std::to_string(m_frames) + " frames"); }

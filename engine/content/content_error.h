@@ -1,0 +1,19 @@
+#pragma once
+// A problem found in content: which file, which object (path from the file's root),
+// which field, and what is wrong. Loading reports every problem it finds and goes on
+// with what it can build; `hunt content check` prints them all.
+
+#include <string>
+
+namespace engine {
+
+struct ContentError {
+    std::string file;        // relative to the content root
+    std::string object_path; // "Canvas/Panel/Button"; empty for the file as a whole
+    std::string field;       // "Type.field"; empty when not about a field
+    std::string message;
+
+    std::string to_string() const;
+};
+
+} // namespace engine

@@ -1,0 +1,386 @@
+#include "engine/content/content_library.h"
+
+#include "engine/content/content_builder.h"
+#include "engine/content/content_parser.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/reflection.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+// Tags every project has; build.json adds the game's own.
+const char* const builtin_tags[] = {"Untagged", "Respawn", "Finish", "EditorOnly", "MainCamera", "Player", "GameController"};
+
+class ParsedScene final : public SceneData {
+public:
+    const std::string& name() const override { return m_name; }
+    std::string m_name;
+    std::string m_file;
+    std::vector<ObjectDesc> m_roots;
+};
+
+// A resource path is relative, uses '/', and has no empty, "." or ".." parts.
+bool safe_relative_path(std::string_view path)
+{
+    if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos || path.find('\0') != std::string_view::npos)
+        return false;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string_view::npos)
+            end = path.size();
+        std::string_view part = path.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..")
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+} // namespace
+
+ContentLibrary::ContentLibrary(std::filesystem::path root) : m_root(std::move(root))
+{
+    for (auto* t : builtin_tags)
+        m_tags.insert(t);
+    std::set<std::string> none;
+    ContentParser parser(*this, "build.json", none);
+    Json build;
+    if (!parser.read_file(m_root / "build.json", build))
+        return;
+    if (!build.is_object() || !build.contains("scenes") || !build["scenes"].is_array()) {
+        report({"build.json", "", "scenes", "expected {\"scenes\": [scene names]}"});
+        return;
+    }
+    for (auto& s : build["scenes"]) {
+        if (!s.is_string() || !scene_file(s.get<std::string>())) {
+            report({"build.json", "", "scenes", "not a scene name: " + s.dump()});
+            continue;
+        }
+        m_build_list.push_back(s.get<std::string>());
+    }
+    if (auto it = build.find("tags"); it != build.end()) {
+        if (!it->is_array()) {
+            report({"build.json", "", "tags", "expected a list of tag names"});
+        } else {
+            for (auto& t : *it)
+                if (t.is_string())
+                    m_tags.insert(t.get<std::string>());
+                else
+                    report({"build.json", "", "tags", "not a tag name: " + t.dump()});
+        }
+    }
+}
+
+ContentLibrary::~ContentLibrary() = default;
+
+bool ContentLibrary::is_known_tag(std::string_view tag) const { return m_tags.find(tag) != m_tags.end(); }
+
+std::optional<std::filesystem::path> ContentLibrary::resource_file(std::string_view path) const
+{
+    if (!safe_relative_path(path))
+        return std::nullopt;
+    return m_root / "resources" / (std::string(path) + ".json");
+}
+
+std::optional<std::filesystem::path> ContentLibrary::scene_file(std::string_view name) const
+{
+    if (!safe_relative_path(name) || name.find('/') != std::string_view::npos)
+        return std::nullopt;
+    return m_root / "scenes" / (std::string(name) + ".json");
+}
+
+std::string ContentLibrary::relative(const std::filesystem::path& file) const
+{
+    return std::filesystem::relative(file, m_root).generic_string();
+}
+
+void ContentLibrary::set_error_sink(ErrorSink sink)
+{
+    std::lock_guard lock(m_mutex);
+    m_sink = std::move(sink);
+}
+
+void ContentLibrary::report(const ContentError& error)
+{
+    ErrorSink sink;
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_error_count;
+        sink = m_sink;
+    }
+    if (sink)
+        sink(error);
+    else
+        Log::error(error.to_string());
+}
+
+size_t ContentLibrary::error_count() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_error_count;
+}
+
+// ---------------------------------------------------------------------------
+// Scenes
+
+std::shared_ptr<const SceneData> ContentLibrary::parse_scene(const std::string& name)
+{
+    auto file = scene_file(name);
+    if (!file) {
+        report({"", "", "", "'" + name + "' is not a valid scene name"});
+        return nullptr;
+    }
+    auto scene = std::make_shared<ParsedScene>();
+    scene->m_name = name;
+    scene->m_file = relative(*file);
+    std::set<std::string> loading;
+    ContentParser parser(*this, scene->m_file, loading);
+    Json j;
+    if (!parser.read_file(*file, j))
+        return nullptr;
+    if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array()) {
+        report({scene->m_file, "", "objects", "a scene is {\"objects\": [root objects]}"});
+        return nullptr;
+    }
+    for (auto& o : j["objects"])
+        scene->m_roots.push_back(parser.parse_object(o, ""));
+    return scene;
+}
+
+void ContentLibrary::build_scene(const SceneData& data)
+{
+    auto& scene = static_cast<const ParsedScene&>(data);
+    ContentBuilder builder(*this);
+    std::vector<Ref<GameObject>> roots;
+    for (auto& desc : scene.m_roots)
+        roots.emplace_back(builder.create(desc, nullptr, scene.m_file));
+    builder.apply_fields();
+    for (auto& root : roots)
+        if (GameObject* r = root.get())
+            Engine::current().activate_deferred(*r);
+}
+
+// ---------------------------------------------------------------------------
+// Templates
+
+TemplateRef ContentLibrary::load_template(std::string_view path)
+{
+    std::set<std::string> loading;
+    return load_template_locked(path, loading);
+}
+
+TemplateRef ContentLibrary::load_template_locked(std::string_view path, std::set<std::string>& loading)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (auto it = m_templates.find(path); it != m_templates.end())
+            return it->second;
+    }
+    auto file = resource_file(path);
+    if (!file) {
+        report({"", "", "", "resource path '" + std::string(path) + "' is not allowed (relative paths inside the content folder only)"});
+        return nullptr;
+    }
+    if (!std::filesystem::exists(*file)) {
+        report({"", "", "", "no template '" + std::string(path) + "' (" + relative(*file) + ")"});
+        return nullptr;
+    }
+    auto templ = std::make_shared<Template>();
+    templ->path = std::string(path);
+    templ->file = relative(*file);
+    loading.insert(templ->path);
+    ContentParser parser(*this, templ->file, loading);
+    Json j;
+    bool ok = parser.read_file(*file, j);
+    if (ok && j.is_object() && j.contains("asset")) {
+        report({templ->file, "", "", "is a data asset, not a template"});
+        ok = false;
+    }
+    if (ok)
+        templ->root = parser.parse_object(j, "");
+    loading.erase(templ->path);
+    if (!ok)
+        return nullptr;
+    std::lock_guard lock(m_mutex);
+    // Another thread may have parsed it meanwhile; keep one copy.
+    auto [it, inserted] = m_templates.emplace(templ->path, templ);
+    return it->second;
+}
+
+Ref<GameObject> ContentLibrary::instantiate(const TemplateRef& templ, const InstantiateOptions& options)
+{
+    if (!templ)
+        return {};
+    ContentBuilder builder(*this);
+    GameObject* root = builder.create(templ->root, nullptr, templ->file);
+    builder.apply_fields();
+    Transform& t = root->transform();
+    if (options.parent)
+        t.set_parent(options.parent, false);
+    if (options.position)
+        t.set_position(*options.position);
+    if (options.rotation)
+        t.set_rotation(*options.rotation);
+    Ref<GameObject> ref(root);
+    Engine::current().activate_deferred(*root);
+    return ref;
+}
+
+// ---------------------------------------------------------------------------
+// Data assets
+
+Asset* ContentLibrary::load_asset(std::string_view path, std::type_index type)
+{
+    const TypeInfo* wanted = TypeRegistry::instance().find(type);
+    if (auto it = m_assets.find(path); it != m_assets.end()) {
+        Asset* a = it->second.get();
+        if (wanted && a->type_info() && !a->type_info()->is_a(*wanted)) {
+            report({relative(*resource_file(path)), "", "", "is a " + a->type_info()->name() + ", not a " + wanted->name()});
+            return nullptr;
+        }
+        return a;
+    }
+    auto file = resource_file(path);
+    if (!file) {
+        report({"", "", "", "resource path '" + std::string(path) + "' is not allowed (relative paths inside the content folder only)"});
+        return nullptr;
+    }
+    if (!std::filesystem::exists(*file)) {
+        report({"", "", "", "no data asset '" + std::string(path) + "' (" + relative(*file) + ")"});
+        return nullptr;
+    }
+    std::string rel = relative(*file);
+    std::set<std::string> none;
+    ContentParser parser(*this, rel, none);
+    Json j;
+    if (!parser.read_file(*file, j))
+        return nullptr;
+    if (!j.is_object() || !j.contains("asset") || !j["asset"].is_string()) {
+        report({rel, "", "asset", "a data asset is {\"asset\": \"Type\", \"fields\": {...}}"});
+        return nullptr;
+    }
+    std::string type_name = j["asset"].get<std::string>();
+    const TypeInfo* info = TypeRegistry::instance().find(type_name);
+    if (!info || info->kind() != TypeKind::Asset) {
+        report({rel, "", "asset", "unknown data asset type '" + type_name + "'"});
+        return nullptr;
+    }
+    if (wanted && !info->is_a(*wanted)) {
+        report({rel, "", "asset", "is a " + type_name + ", not a " + wanted->name()});
+        return nullptr;
+    }
+    std::unique_ptr<Object> created = info->create();
+    auto* asset = dynamic_cast<Asset*>(created.get());
+    if (!asset) {
+        report({rel, "", "asset", type_name + " cannot be created"});
+        return nullptr;
+    }
+    created.release();
+    std::unique_ptr<Asset> owned(asset);
+    asset->set_origin(info, std::string(path));
+    // Cached before its fields are read, so an asset may refer to itself.
+    m_assets.emplace(std::string(path), std::move(owned));
+    if (auto it = j.find("fields"); it != j.end()) {
+        const std::vector<std::pair<std::string, GameObject*>> no_objects;
+        class AssetContext final : public ContentContext {
+        public:
+            AssetContext(ContentLibrary& l, std::string file, std::string field) : m_l(l), m_file(std::move(file)), m_field(std::move(field)) { }
+            GameObject* resolve_object(std::string_view path) override
+            {
+                error("a data asset cannot refer to scene objects ('@" + std::string(path) + "')");
+                return nullptr;
+            }
+            Asset* resolve_asset(std::string_view path, const std::type_index& type) override { return m_l.load_asset(path, type); }
+            TemplateRef resolve_template(std::string_view path) override { return m_l.load_template(path); }
+            void error(std::string message) override { m_l.report({m_file, "", m_field, std::move(message)}); }
+
+        private:
+            ContentLibrary& m_l;
+            std::string m_file;
+            std::string m_field;
+        };
+        if (!it->is_object()) {
+            report({rel, "", "fields", "expected an object of field values"});
+        } else {
+            for (auto& [key, value] : it->items()) {
+                AssetContext ctx(*this, rel, type_name + "." + key);
+                const FieldInfo* field = info->find_field(key);
+                if (!field)
+                    ctx.error("unknown field");
+                else
+                    field->read(static_cast<Object*>(asset), value, ctx);
+            }
+        }
+    }
+    return asset;
+}
+
+// ---------------------------------------------------------------------------
+// Validation
+
+std::vector<ContentError> ContentLibrary::check()
+{
+    std::vector<ContentError> errors;
+    ErrorSink previous;
+    {
+        std::lock_guard lock(m_mutex);
+        previous = m_sink;
+        m_sink = [&errors](const ContentError& e) { errors.push_back(e); };
+    }
+    Engine& engine = Engine::current();
+    auto build_and_remove = [&](const ObjectDesc& desc, const std::string& file) {
+        ContentBuilder builder(*this);
+        GameObject* root = builder.create(desc, nullptr, file);
+        builder.apply_fields();
+        if (root)
+            engine.destroy_immediate(*root);
+    };
+
+    for (auto& name : m_build_list) {
+        auto data = parse_scene(name);
+        if (!data)
+            continue;
+        auto& scene = static_cast<const ParsedScene&>(*data);
+        ContentBuilder builder(*this);
+        std::vector<Ref<GameObject>> roots;
+        for (auto& desc : scene.m_roots)
+            roots.emplace_back(builder.create(desc, nullptr, scene.m_file));
+        builder.apply_fields();
+        for (auto& r : roots)
+            if (GameObject* o = r.get())
+                engine.destroy_immediate(*o);
+    }
+
+    std::error_code ec;
+    auto resources = m_root / "resources";
+    std::vector<std::filesystem::path> files;
+    if (std::filesystem::is_directory(resources, ec))
+        for (auto& entry : std::filesystem::recursive_directory_iterator(resources, ec))
+            if (entry.is_regular_file() && entry.path().extension() == ".json")
+                files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (auto& file : files) {
+        std::string path = std::filesystem::relative(file, resources).replace_extension().generic_string();
+        std::set<std::string> none;
+        ContentParser parser(*this, relative(file), none);
+        Json j;
+        if (!parser.read_file(file, j))
+            continue;
+        if (j.is_object() && j.contains("asset")) {
+            load_asset(path, std::type_index(typeid(Asset)));
+        } else if (TemplateRef t = load_template(path)) {
+            build_and_remove(t->root, t->file);
+        }
+    }
+
+    std::lock_guard lock(m_mutex);
+    m_sink = previous;
+    return errors;
+}
+
+} // namespace engine

@@ -1,0 +1,89 @@
+#pragma once
+// The game's content on disk, as the engine sees it:
+//
+//   <root>/build.json                 {"scenes": [names by build index], "tags": [...]}
+//   <root>/scenes/<Scene Name>.json   {"objects": [root objects]}
+//   <root>/resources/<path>.json      a template (an object) or a data asset
+//                                     ({"asset": "Type", "fields": {...}})
+//
+// An object is {"name", "tag", "layer", "active", "position", "rotation" (Euler
+// degrees), "scale", "components": [{"type": "Type", "enabled": bool, <fields>}],
+// "children": [objects]}, or a template instance {"template": "Animals/Stag", the
+// same keys to override the instance's root, "overrides": {"Path/Inside#Type":
+// {<fields>}}}. References are "@Path/From/A/Root" (an object of the same file),
+// "@Path#Type" (a component on it), {"template": "path"} and {"asset": "path"}.
+//
+// Every problem is reported with file, object path and field (see ContentError) and
+// loading goes on with what it can build. Resource paths that would leave the
+// content folder are refused.
+
+#include "engine/content/content_error.h"
+#include "engine/content/object_desc.h"
+#include "engine/core/content_provider.h"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class ContentLibrary final : public ContentProvider {
+public:
+    using ErrorSink = std::function<void(const ContentError&)>;
+
+    // Reads build.json. Problems are reported to the error sink (the log by default)
+    // and leave an empty build list.
+    explicit ContentLibrary(std::filesystem::path root);
+    ~ContentLibrary() override;
+
+    const std::filesystem::path& root() const { return m_root; }
+    const std::vector<std::string>& build_list() const override { return m_build_list; }
+    bool is_known_tag(std::string_view tag) const;
+
+    std::shared_ptr<const SceneData> parse_scene(const std::string& name) override;
+    void build_scene(const SceneData& scene) override;
+    TemplateRef load_template(std::string_view path) override;
+    Ref<GameObject> instantiate(const TemplateRef& templ, const InstantiateOptions& options) override;
+    Asset* load_asset(std::string_view path, std::type_index type) override;
+
+    // Loads every scene of the build list and every template and data asset under
+    // resources/, builds each without running it, and returns every problem found.
+    // Needs a running engine to build into (its objects are removed again).
+    std::vector<ContentError> check();
+
+    // The file behind a resource path, or nothing when the path is malformed or
+    // would leave the resource folder.
+    std::optional<std::filesystem::path> resource_file(std::string_view path) const;
+    std::optional<std::filesystem::path> scene_file(std::string_view name) const;
+
+    // Where problems go; the log by default. Thread-safe.
+    void set_error_sink(ErrorSink sink);
+    void report(const ContentError& error);
+    // Problems reported since the library was opened.
+    size_t error_count() const;
+
+private:
+    friend class ContentBuilder;
+    friend class ContentParser;
+
+    TemplateRef load_template_locked(std::string_view path, std::set<std::string>& loading);
+    std::string relative(const std::filesystem::path& file) const;
+
+    std::filesystem::path m_root;
+    std::vector<std::string> m_build_list;
+    std::set<std::string, std::less<>> m_tags;
+
+    mutable std::mutex m_mutex; // templates, errors (scenes parse on a worker thread)
+    std::map<std::string, TemplateRef, std::less<>> m_templates;
+    ErrorSink m_sink;
+    size_t m_error_count = 0;
+
+    std::map<std::string, std::unique_ptr<Asset>, std::less<>> m_assets; // main thread only
+};
+
+} // namespace engine

@@ -1,0 +1,58 @@
+#pragma once
+// The parsed form of scenes, templates and data assets: plain data, built on any
+// thread, turned into live objects on the main thread by the builder.
+
+#include "engine/core/content_provider.h"
+#include "engine/core/type_info.h"
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct ComponentDesc {
+    const TypeInfo* type = nullptr;
+    bool enabled = true;
+    Json fields = Json::object(); // member name -> value, as written
+};
+
+// Field values set on a component inside a template instance.
+struct OverrideDesc {
+    std::string path;                // object path inside the template, "" for its root
+    const TypeInfo* type = nullptr;  // the component whose fields are set
+    Json fields = Json::object();
+};
+
+struct ObjectDesc {
+    std::string name = "GameObject";
+    std::optional<std::string> tag;
+    std::optional<int> layer;
+    std::optional<bool> active;
+    std::optional<glm::vec3> position;
+    std::optional<glm::quat> rotation;
+    std::optional<glm::vec3> scale;
+    std::vector<ComponentDesc> components;
+    std::vector<ObjectDesc> children;
+
+    // A template instance: the template's objects, with the values above (those that
+    // are set) and the overrides applied to its root.
+    TemplateRef instance_of;
+    std::vector<OverrideDesc> overrides;
+};
+
+} // namespace engine
+
+namespace engine {
+
+class Template {
+public:
+    std::string path; // resource path, "Menus/Gameover"
+    std::string file; // relative to the content root
+    ObjectDesc root;
+};
+
+} // namespace engine

@@ -1,0 +1,201 @@
+#include "engine/core/reflection.h"
+
+#include <cstdlib>
+
+namespace engine {
+
+ENGINE_REGISTER(Transform, "Transform") { }
+
+namespace internal {
+
+std::string json_kind(const Json& j)
+{
+    switch (j.type()) {
+    case Json::value_t::null:
+        return "null";
+    case Json::value_t::boolean:
+        return "a boolean";
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+    case Json::value_t::number_float:
+        return "a number";
+    case Json::value_t::string:
+        return "a string";
+    case Json::value_t::array:
+        return "a list";
+    case Json::value_t::object:
+        return "an object";
+    default:
+        return "an unsupported value";
+    }
+}
+
+bool read_number(const Json& j, double& out, ContentContext& ctx)
+{
+    if (!j.is_number()) {
+        ctx.error("expected a number, got " + json_kind(j));
+        return false;
+    }
+    out = j.get<double>();
+    return true;
+}
+
+bool read_floats(const Json& j, float* out, int count, ContentContext& ctx)
+{
+    if (!j.is_array() || static_cast<int>(j.size()) != count) {
+        ctx.error("expected a list of " + std::to_string(count) + " numbers, got " + j.dump());
+        return false;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (!j[static_cast<size_t>(i)].is_number()) {
+            ctx.error("expected a list of " + std::to_string(count) + " numbers, got " + j.dump());
+            return false;
+        }
+        out[i] = j[static_cast<size_t>(i)].get<float>();
+    }
+    return true;
+}
+
+bool read_arg(const Json& j, Arg& out, ContentContext& ctx)
+{
+    if (j.is_null())
+        out = std::monostate{};
+    else if (j.is_boolean())
+        out = j.get<bool>();
+    else if (j.is_number_integer() || j.is_number_unsigned())
+        out = j.get<int>();
+    else if (j.is_number_float())
+        out = j.get<float>();
+    else if (j.is_string())
+        out = j.get<std::string>();
+    else {
+        ctx.error("an argument is a number, a boolean or a string, got " + json_kind(j));
+        return false;
+    }
+    return true;
+}
+
+GameObject* read_object_reference(const Json& j, std::string& component_type, ContentContext& ctx)
+{
+    if (!j.is_string() || j.get_ref<const std::string&>().empty() || j.get_ref<const std::string&>()[0] != '@') {
+        ctx.error("expected a reference \"@Path/To/Object\", got " + j.dump());
+        return nullptr;
+    }
+    std::string_view ref = j.get_ref<const std::string&>();
+    ref.remove_prefix(1);
+    std::string_view path = ref;
+    if (auto hash = ref.find('#'); hash != std::string_view::npos) {
+        path = ref.substr(0, hash);
+        component_type = std::string(ref.substr(hash + 1));
+    }
+    return ctx.resolve_object(path);
+}
+
+bool read_record(const TypeInfo& type, void* self, const Json& j, ContentContext& ctx)
+{
+    if (!j.is_object()) {
+        ctx.error("expected an object with the fields of " + type.name() + ", got " + json_kind(j));
+        return false;
+    }
+    bool ok = true;
+    for (auto& [key, value] : j.items()) {
+        const FieldInfo* field = type.find_field(key);
+        if (!field) {
+            ctx.error("unknown field '" + key + "' of " + type.name());
+            ok = false;
+            continue;
+        }
+        PrefixedContext inner(ctx, key + ": ");
+        ok = field->read(self, value, inner) && ok;
+    }
+    return ok;
+}
+
+bool read_bindings(std::vector<EventBinding>& out, const Json& j, ArgKind dynamic_arg, ContentContext& ctx)
+{
+    if (!j.is_array()) {
+        ctx.error("expected a list of bindings, got " + json_kind(j));
+        return false;
+    }
+    std::vector<EventBinding> bindings;
+    bool ok = true;
+    for (size_t i = 0; i < j.size(); ++i) {
+        PrefixedContext inner(ctx, "[" + std::to_string(i) + "]: ");
+        const Json& b = j[i];
+        if (!b.is_object() || !b.contains("target") || !b.contains("component") || !b.contains("method") ||
+            !b["component"].is_string() || !b["method"].is_string()) {
+            inner.error("a binding is {\"target\": \"@Path\", \"component\": \"Type\", \"method\": \"Name\"}, got " + b.dump());
+            ok = false;
+            continue;
+        }
+        EventBinding binding;
+        std::string unused;
+        GameObject* target = read_object_reference(b["target"], unused, inner);
+        if (!target) {
+            ok = false;
+            continue;
+        }
+        binding.target = target;
+        std::string type_name = b["component"].get<std::string>();
+        binding.component = TypeRegistry::instance().find(type_name);
+        if (!binding.component || binding.component->kind() != TypeKind::Component) {
+            inner.error("unknown component type '" + type_name + "'");
+            ok = false;
+            continue;
+        }
+        std::string method_name = b["method"].get<std::string>();
+        binding.method = binding.component->find_method(method_name);
+        if (!binding.method) {
+            inner.error(type_name + " has no method '" + method_name + "'");
+            ok = false;
+            continue;
+        }
+        if (b.contains("arg") && !read_arg(b["arg"], binding.arg, inner)) {
+            ok = false;
+            continue;
+        }
+        ArgKind given = binding.arg.index() == 0 ? dynamic_arg : arg_kind_of(binding.arg);
+        if (!arg_convertible(given, binding.method->arg)) {
+            inner.error(type_name + "." + method_name + " takes " + std::string(arg_kind_name(binding.method->arg)) + ", the binding gives " +
+                        std::string(arg_kind_name(given)));
+            ok = false;
+            continue;
+        }
+        binding.source = target->path() + " " + type_name + "." + method_name;
+        bindings.push_back(std::move(binding));
+    }
+    out = std::move(bindings);
+    return ok;
+}
+
+} // namespace internal
+
+bool FieldCodec<Color>::read(Color& out, const Json& j, ContentContext& ctx)
+{
+    if (j.is_string()) {
+        const std::string& s = j.get_ref<const std::string&>();
+        if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
+            char* end = nullptr;
+            unsigned long v = std::strtoul(s.c_str() + 1, &end, 16);
+            if (end && *end == '\0') {
+                if (s.size() == 7)
+                    v = (v << 8) | 0xff;
+                out = {((v >> 24) & 0xff) / 255.0f, ((v >> 16) & 0xff) / 255.0f, ((v >> 8) & 0xff) / 255.0f, (v & 0xff) / 255.0f};
+                return true;
+            }
+        }
+        ctx.error("expected a colour \"#rrggbb\" or \"#rrggbbaa\", got " + j.dump());
+        return false;
+    }
+    float c[4] = {1, 1, 1, 1};
+    if (j.is_array() && j.size() == 3) {
+        if (!internal::read_floats(j, c, 3, ctx))
+            return false;
+    } else if (!internal::read_floats(j, c, 4, ctx)) {
+        return false;
+    }
+    out = {c[0], c[1], c[2], c[3]};
+    return true;
+}
+
+} // namespace engine

@@ -1,0 +1,482 @@
+#pragma once
+// Reflection: one registration block next to each class names what content may set
+// and call.
+//
+//     ENGINE_REGISTER(SniperMode::GameManager, "SniperMode.GameManager") {
+//         r.field("StoryMode", &GameManager::StoryMode);
+//         r.method("InstantiateLevel", &GameManager::InstantiateLevel);
+//     }
+//     ENGINE_ENUM(GamePlayMode, "GamePlayMode", {"Story", GamePlayMode::Story}, ...);
+//
+// Fields are read from JSON by `FieldCodec<T>`: numbers, bools, strings, enums (by
+// name or value), vectors, quaternions (Euler degrees), colours, object / component /
+// template / asset references, lists, events and registered records. Methods take no
+// argument or one int, float, bool or string; a method returning a `Routine` is
+// started as a routine of the component when called by name.
+
+#include "engine/core/asset.h"
+#include "engine/core/color.h"
+#include "engine/core/component.h"
+#include "engine/core/event.h"
+#include "engine/core/game_object.h"
+#include "engine/core/routine.h"
+#include "engine/core/transform.h"
+#include "engine/core/type_info.h"
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace engine {
+
+// ---------------------------------------------------------------------------
+// Field codecs
+
+template <class T, class Enable = void>
+struct FieldCodec;
+
+namespace internal {
+
+std::string json_kind(const Json& j);
+bool read_number(const Json& j, double& out, ContentContext& ctx);
+bool read_floats(const Json& j, float* out, int count, ContentContext& ctx);
+bool read_arg(const Json& j, Arg& out, ContentContext& ctx);
+// "@Path#Type" -> the object, and the component type name after '#' (may be empty).
+GameObject* read_object_reference(const Json& j, std::string& component_type, ContentContext& ctx);
+bool read_record(const TypeInfo& type, void* self, const Json& j, ContentContext& ctx);
+bool read_bindings(std::vector<EventBinding>& out, const Json& j, ArgKind dynamic_arg, ContentContext& ctx);
+
+// Forwards to another context, prefixing errors ("[2]: ...").
+class PrefixedContext final : public ContentContext {
+public:
+    PrefixedContext(ContentContext& inner, std::string prefix) : m_inner(inner), m_prefix(std::move(prefix)) { }
+    GameObject* resolve_object(std::string_view path) override { return m_inner.resolve_object(path); }
+    Asset* resolve_asset(std::string_view path, const std::type_index& type) override { return m_inner.resolve_asset(path, type); }
+    TemplateRef resolve_template(std::string_view path) override { return m_inner.resolve_template(path); }
+    void error(std::string message) override { m_inner.error(m_prefix + message); }
+
+private:
+    ContentContext& m_inner;
+    std::string m_prefix;
+};
+
+template <class T>
+constexpr ArgKind arg_kind_for()
+{
+    using D = std::remove_cvref_t<T>;
+    if constexpr (std::is_same_v<D, bool>)
+        return ArgKind::Bool;
+    else if constexpr (std::is_integral_v<D> || std::is_enum_v<D>)
+        return ArgKind::Int;
+    else if constexpr (std::is_floating_point_v<D>)
+        return ArgKind::Float;
+    else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>)
+        return ArgKind::String;
+    else
+        static_assert(sizeof(T) == 0, "methods called by name take no argument or one int, float, bool or string");
+}
+
+template <class T>
+T arg_as(const Arg& arg)
+{
+    using D = std::remove_cvref_t<T>;
+    if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>) {
+        if (auto* s = std::get_if<std::string>(&arg))
+            return *s;
+        return {};
+    } else {
+        double v = 0.0;
+        if (auto* i = std::get_if<int>(&arg))
+            v = *i;
+        else if (auto* f = std::get_if<float>(&arg))
+            v = *f;
+        else if (auto* b = std::get_if<bool>(&arg))
+            v = *b ? 1.0 : 0.0;
+        if constexpr (std::is_same_v<D, bool>)
+            return v != 0.0;
+        else
+            return static_cast<D>(v);
+    }
+}
+
+} // namespace internal
+
+template <>
+struct FieldCodec<bool> {
+    static bool read(bool& out, const Json& j, ContentContext& ctx)
+    {
+        if (!j.is_boolean()) {
+            ctx.error("expected true or false, got " + internal::json_kind(j));
+            return false;
+        }
+        out = j.get<bool>();
+        return true;
+    }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
+    static bool read(T& out, const Json& j, ContentContext& ctx)
+    {
+        double v;
+        if (!internal::read_number(j, v, ctx))
+            return false;
+        if constexpr (std::is_integral_v<T>) {
+            if (v != static_cast<double>(static_cast<long long>(v))) {
+                ctx.error("expected a whole number, got " + j.dump());
+                return false;
+            }
+        }
+        out = static_cast<T>(v);
+        return true;
+    }
+};
+
+template <>
+struct FieldCodec<std::string> {
+    static bool read(std::string& out, const Json& j, ContentContext& ctx)
+    {
+        if (!j.is_string()) {
+            ctx.error("expected a string, got " + internal::json_kind(j));
+            return false;
+        }
+        out = j.get<std::string>();
+        return true;
+    }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
+    static bool read(T& out, const Json& j, ContentContext& ctx)
+    {
+        const TypeInfo* type = TypeRegistry::instance().find<T>();
+        if (j.is_number_integer()) {
+            out = static_cast<T>(j.get<int64_t>());
+            return true;
+        }
+        int64_t value = 0;
+        if (j.is_string() && type && type->enum_value(j.get<std::string>(), value)) {
+            out = static_cast<T>(value);
+            return true;
+        }
+        ctx.error("expected a value of " + (type ? type->name() : std::string("the enumeration")) + ", got " + j.dump());
+        return false;
+    }
+};
+
+template <int N>
+struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
+    static bool read(glm::vec<N, float, glm::defaultp>& out, const Json& j, ContentContext& ctx)
+    {
+        return internal::read_floats(j, &out[0], N, ctx);
+    }
+};
+
+template <>
+struct FieldCodec<glm::quat> {
+    // Euler angles in degrees, [x, y, z].
+    static bool read(glm::quat& out, const Json& j, ContentContext& ctx)
+    {
+        glm::vec3 e;
+        if (!internal::read_floats(j, &e[0], 3, ctx))
+            return false;
+        out = quat_from_euler_degrees(e);
+        return true;
+    }
+};
+
+template <>
+struct FieldCodec<Color> {
+    // [r, g, b] or [r, g, b, a] in [0, 1], or "#rrggbb" / "#rrggbbaa".
+    static bool read(Color& out, const Json& j, ContentContext& ctx);
+};
+
+template <>
+struct FieldCodec<Ref<GameObject>> {
+    static bool read(Ref<GameObject>& out, const Json& j, ContentContext& ctx)
+    {
+        std::string type;
+        if (j.is_null()) {
+            out = nullptr;
+            return true;
+        }
+        GameObject* o = internal::read_object_reference(j, type, ctx);
+        out = o;
+        return o != nullptr;
+    }
+};
+
+template <class T>
+struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+    static bool read(Ref<T>& out, const Json& j, ContentContext& ctx)
+    {
+        if (j.is_null()) {
+            out = nullptr;
+            return true;
+        }
+        std::string type_name;
+        GameObject* o = internal::read_object_reference(j, type_name, ctx);
+        if (!o)
+            return false;
+        T* found = nullptr;
+        if constexpr (std::is_same_v<T, Transform>) {
+            found = &o->transform();
+        } else if (!type_name.empty()) {
+            const TypeInfo* type = TypeRegistry::instance().find(type_name);
+            if (!type) {
+                ctx.error("unknown component type '" + type_name + "'");
+                return false;
+            }
+            found = dynamic_cast<T*>(o->get_component(*type));
+        } else {
+            found = o->get_component<T>();
+        }
+        if (!found) {
+            const TypeInfo* want = TypeRegistry::instance().find<T>();
+            ctx.error(o->path() + " has no " + (want ? want->name() : std::string("component of the field's type")));
+            return false;
+        }
+        out = found;
+        return true;
+    }
+};
+
+template <class T>
+struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Asset, T>>> {
+    // {"asset": "LevelManager"}
+    static bool read(Ref<T>& out, const Json& j, ContentContext& ctx)
+    {
+        if (j.is_null()) {
+            out = nullptr;
+            return true;
+        }
+        if (!j.is_object() || !j.contains("asset") || !j["asset"].is_string()) {
+            ctx.error("expected {\"asset\": \"path\"}, got " + j.dump());
+            return false;
+        }
+        Asset* asset = ctx.resolve_asset(j["asset"].get<std::string>(), std::type_index(typeid(T)));
+        out = static_cast<T*>(asset);
+        return asset != nullptr;
+    }
+};
+
+template <>
+struct FieldCodec<TemplateRef> {
+    // {"template": "Menus/Gameover"}
+    static bool read(TemplateRef& out, const Json& j, ContentContext& ctx)
+    {
+        if (j.is_null()) {
+            out = nullptr;
+            return true;
+        }
+        if (!j.is_object() || !j.contains("template") || !j["template"].is_string()) {
+            ctx.error("expected {\"template\": \"path\"}, got " + j.dump());
+            return false;
+        }
+        out = ctx.resolve_template(j["template"].get<std::string>());
+        return out != nullptr;
+    }
+};
+
+template <class T>
+struct FieldCodec<std::vector<T>> {
+    static bool read(std::vector<T>& out, const Json& j, ContentContext& ctx)
+    {
+        if (!j.is_array()) {
+            ctx.error("expected a list, got " + internal::json_kind(j));
+            return false;
+        }
+        std::vector<T> values(j.size());
+        bool ok = true;
+        for (size_t i = 0; i < j.size(); ++i) {
+            internal::PrefixedContext inner(ctx, "[" + std::to_string(i) + "]: ");
+            T value{};
+            if (FieldCodec<T>::read(value, j[i], inner))
+                values[i] = std::move(value);
+            else
+                ok = false;
+        }
+        out = std::move(values);
+        return ok;
+    }
+};
+
+template <>
+struct FieldCodec<Event> {
+    static bool read(Event& out, const Json& j, ContentContext& ctx)
+    {
+        return internal::read_bindings(out.bindings(), j, ArgKind::None, ctx);
+    }
+};
+
+template <class T>
+struct FieldCodec<ValueEvent<T>> {
+    static bool read(ValueEvent<T>& out, const Json& j, ContentContext& ctx)
+    {
+        return internal::read_bindings(out.bindings(), j, internal::arg_kind_for<T>(), ctx);
+    }
+};
+
+namespace internal {
+// Class types with a codec of their own; every other class type is read as a record.
+template <class T>
+struct has_own_codec : std::false_type { };
+template <class T>
+struct has_own_codec<std::vector<T>> : std::true_type { };
+template <class T>
+struct has_own_codec<Ref<T>> : std::true_type { };
+template <class T>
+struct has_own_codec<ValueEvent<T>> : std::true_type { };
+template <int N>
+struct has_own_codec<glm::vec<N, float, glm::defaultp>> : std::true_type { };
+template <>
+struct has_own_codec<glm::quat> : std::true_type { };
+template <>
+struct has_own_codec<std::string> : std::true_type { };
+template <>
+struct has_own_codec<Color> : std::true_type { };
+template <>
+struct has_own_codec<TemplateRef> : std::true_type { };
+template <>
+struct has_own_codec<Event> : std::true_type { };
+} // namespace internal
+
+// Registered records: a JSON object whose members are the record's fields.
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_class_v<T> && !std::is_base_of_v<Object, T> && !internal::has_own_codec<T>::value>> {
+    static bool read(T& out, const Json& j, ContentContext& ctx)
+    {
+        const TypeInfo* type = TypeRegistry::instance().find<T>();
+        if (!type) {
+            ctx.error("the field's type is not registered for content");
+            return false;
+        }
+        return internal::read_record(*type, &out, j, ctx);
+    }
+};
+
+// ---------------------------------------------------------------------------
+// Type builder
+
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo& info) : m_info(info) { }
+
+    template <class M, class C>
+    TypeBuilder& field(std::string name, M C::*member)
+    {
+        static_assert(std::is_base_of_v<C, T>, "a field of another class");
+        m_info.add_field({std::move(name), [member](void* self, const Json& value, ContentContext& ctx) {
+                              return FieldCodec<M>::read(self_as(self)->*member, value, ctx);
+                          }});
+        return *this;
+    }
+
+    template <class R, class C, class... A>
+    TypeBuilder& method(std::string name, R (C::*fn)(A...))
+    {
+        return add_method<R, A...>(std::move(name), [fn](T& t, auto&&... a) { return (t.*fn)(a...); });
+    }
+    template <class R, class C, class... A>
+    TypeBuilder& method(std::string name, R (C::*fn)(A...) const)
+    {
+        return add_method<R, A...>(std::move(name), [fn](T& t, auto&&... a) { return (t.*fn)(a...); });
+    }
+
+    // Names the reflected base class whose fields and methods this type inherits.
+    template <class B>
+    TypeBuilder& base()
+    {
+        static_assert(std::is_base_of_v<B, T>);
+        m_info.set_base(std::type_index(typeid(B)));
+        return *this;
+    }
+
+private:
+    static T* self_as(void* self)
+    {
+        if constexpr (std::is_base_of_v<Object, T>)
+            return static_cast<T*>(static_cast<Object*>(self));
+        else
+            return static_cast<T*>(self);
+    }
+
+    template <class R, class... A, class F>
+    TypeBuilder& add_method(std::string name, F call)
+    {
+        static_assert(sizeof...(A) <= 1, "methods called by name take at most one argument");
+        static_assert(std::is_base_of_v<Object, T>, "only components and assets have methods called by name");
+        ArgKind kind = ArgKind::None;
+        if constexpr (sizeof...(A) == 1)
+            kind = internal::arg_kind_for<A...>();
+        m_info.add_method({std::move(name), kind, [call](Object& self, const Arg& arg) {
+                               T& t = static_cast<T&>(self);
+                               if constexpr (std::is_same_v<R, Routine>) {
+                                   Routine r = [&] {
+                                       if constexpr (sizeof...(A) == 1)
+                                           return call(t, internal::arg_as<A...>(arg));
+                                       else
+                                           return call(t);
+                                   }();
+                                   if constexpr (std::is_base_of_v<Behaviour, T>)
+                                       t.start_routine(std::move(r));
+                               } else {
+                                   if constexpr (sizeof...(A) == 1)
+                                       call(t, internal::arg_as<A...>(arg));
+                                   else
+                                       call(t);
+                               }
+                           }});
+        return *this;
+    }
+
+    TypeInfo& m_info;
+};
+
+namespace internal {
+
+template <class T>
+bool register_type(const char* name, void (*reflect)(TypeBuilder<T>&))
+{
+    TypeKind kind = std::is_base_of_v<Component, T> ? TypeKind::Component
+                    : std::is_base_of_v<Asset, T>   ? TypeKind::Asset
+                                                    : TypeKind::Record;
+    TypeInfo& info = TypeRegistry::instance().add(name, kind, std::type_index(typeid(T)));
+    if constexpr (std::is_base_of_v<Component, T> && !std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+        info.set_factory([] { return std::unique_ptr<Object>(make_component<T>().release()); });
+    else if constexpr (std::is_base_of_v<Asset, T> && !std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+        info.set_factory([] { return std::unique_ptr<Object>(new T()); });
+    TypeBuilder<T> builder(info);
+    reflect(builder);
+    return true;
+}
+
+template <class T>
+bool register_enum(const char* name, std::initializer_list<std::pair<const char*, T>> values)
+{
+    static_assert(std::is_enum_v<T>);
+    TypeInfo& info = TypeRegistry::instance().add(name, TypeKind::Enum, std::type_index(typeid(T)));
+    for (auto& [n, v] : values)
+        info.add_enum_value(n, static_cast<int64_t>(v));
+    return true;
+}
+
+} // namespace internal
+} // namespace engine
+
+#define ENGINE_REFLECT_CONCAT2(a, b) a##b
+#define ENGINE_REFLECT_CONCAT(a, b) ENGINE_REFLECT_CONCAT2(a, b)
+
+#define ENGINE_REGISTER(T, NAME)                                                                               \
+    static void ENGINE_REFLECT_CONCAT(engine_reflect_, __LINE__)(::engine::TypeBuilder<T>&);                  \
+    [[maybe_unused]] static const bool ENGINE_REFLECT_CONCAT(engine_registered_, __LINE__) =                  \
+        ::engine::internal::register_type<T>(NAME, &ENGINE_REFLECT_CONCAT(engine_reflect_, __LINE__));         \
+    static void ENGINE_REFLECT_CONCAT(engine_reflect_, __LINE__)([[maybe_unused]] ::engine::TypeBuilder<T> & r)
+
+#define ENGINE_ENUM(T, NAME, ...)                                                     \
+    [[maybe_unused]] static const bool ENGINE_REFLECT_CONCAT(engine_enum_, __LINE__) = \
+        ::engine::internal::register_enum<T>(NAME, {__VA_ARGS__})

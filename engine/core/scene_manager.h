@@ -1,0 +1,74 @@
+#pragma once
+// Scenes by name or build index. A load replaces the current scene: every object not
+// marked to survive scene loads is destroyed and the new scene's objects are built.
+// A synchronous load takes effect at the end of the frame that asked for it, so the
+// rest of that frame still runs; an asynchronous load parses on a worker thread and
+// switches at the end of the first frame after parsing is done.
+
+#include <atomic>
+#include <future>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Engine;
+class SceneData;
+
+class AsyncOperation {
+public:
+    // 0 while parsing, 0.9 when ready to switch, 1 once the scene is active.
+    float progress() const { return m_progress.load(); }
+    bool is_done() const { return m_done.load(); }
+    // When false, the switch waits (progress stays at 0.9) until it is set again.
+    bool allow_scene_activation = true;
+
+private:
+    friend class SceneManager;
+    std::atomic<float> m_progress{0.0f};
+    std::atomic<bool> m_done{false};
+};
+
+class SceneManager {
+public:
+    explicit SceneManager(Engine& engine) : m_engine(engine) { }
+    ~SceneManager();
+
+    // False (with an error logged) when no scene of that name or index is in the
+    // build list; nothing else changes then.
+    bool load_scene(std::string_view name);
+    bool load_scene(int build_index);
+    std::shared_ptr<AsyncOperation> load_scene_async(std::string_view name);
+    std::shared_ptr<AsyncOperation> load_scene_async(int build_index);
+
+    // Name and build index of the active scene ("" and -1 before the first load).
+    const std::string& active_scene_name() const { return m_active_name; }
+    int active_scene_index() const { return m_active_index; }
+    int build_index_of(std::string_view name) const;
+    int scene_count() const;
+
+    // Engine only: performs a requested switch at the end of a frame.
+    void end_of_frame();
+    // Builds a scene now (start-up, tools). False when it cannot be parsed.
+    bool load_now(std::string_view name);
+
+private:
+    struct AsyncLoad {
+        std::string name;
+        std::shared_ptr<AsyncOperation> operation;
+        std::future<std::shared_ptr<const SceneData>> parsed;
+    };
+
+    std::optional<std::string> resolve(std::string_view name) const;
+    void switch_to(const SceneData& scene);
+
+    Engine& m_engine;
+    std::optional<std::string> m_requested;
+    std::optional<AsyncLoad> m_async;
+    std::string m_active_name;
+    int m_active_index = -1;
+};
+
+} // namespace engine

@@ -1,0 +1,34 @@
+#pragma once
+// Run-wide static state of the game (static fields holding the game's blackboard and
+// instance references) is plain static members. Each class lists its statics once:
+//
+//     ENGINE_STATICS(Constants::EnemyCounter, Constants::currentlevel);
+//
+// which records their initial values at start-up; `reset_statics()` restores them.
+// Only tests call it, so each test starts from a freshly started game.
+
+#include <functional>
+#include <vector>
+
+namespace engine {
+
+namespace internal {
+void add_statics_reset(std::function<void()> reset);
+
+template <class... T>
+bool register_statics(T&... fields)
+{
+    // Copies taken now, during static initialisation, are the initial values.
+    add_statics_reset([... initial = fields, &fields...]() mutable { ((fields = initial), ...); });
+    return true;
+}
+} // namespace internal
+
+void reset_statics();
+
+} // namespace engine
+
+#define ENGINE_STATICS_CONCAT2(a, b) a##b
+#define ENGINE_STATICS_CONCAT(a, b) ENGINE_STATICS_CONCAT2(a, b)
+#define ENGINE_STATICS(...) \
+    static const bool ENGINE_STATICS_CONCAT(engine_statics_, __LINE__) = ::engine::internal::register_statics(__VA_ARGS__)

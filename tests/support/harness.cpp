@@ -1,0 +1,84 @@
+#include "tests/support/harness.h"
+
+#include "engine/core/statics.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <unistd.h>
+
+namespace test {
+
+std::filesystem::path source_root() { return HUNT_SOURCE_ROOT; }
+
+namespace {
+std::filesystem::path make_temp_dir()
+{
+    static std::atomic<int> counter{0};
+    auto dir = std::filesystem::temp_directory_path() /
+               ("hunt-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+} // namespace
+
+Harness Harness::boot(Options options)
+{
+    Harness h;
+    engine::reset_statics();
+    engine::Log::clear_sinks();
+    h.m_log = std::make_shared<engine::CaptureSink>();
+    engine::Log::add_sink(h.m_log);
+    h.m_data_dir = make_temp_dir();
+    h.m_engine = std::make_unique<engine::Engine>(engine::Engine::Config{.seed = options.seed, .frame_time = options.frame_time});
+    if (options.services) {
+        engine::ServiceConfig config;
+        config.data_dir = h.m_data_dir;
+        config.headless = true;
+        config.values = options.values;
+        engine::install_services(*h.m_engine, config);
+    }
+    if (!options.content.empty()) {
+        auto library = std::make_unique<engine::ContentLibrary>(source_root() / options.content);
+        h.m_content = library.get();
+        h.m_engine->set_content(std::move(library));
+    }
+    return h;
+}
+
+Harness::Harness(Harness&& other) noexcept
+    : m_engine(std::move(other.m_engine)), m_content(other.m_content), m_log(std::move(other.m_log)), m_data_dir(std::move(other.m_data_dir))
+{
+    other.m_content = nullptr;
+}
+
+Harness::~Harness()
+{
+    if (!m_engine)
+        return;
+    m_engine.reset();
+    engine::Log::clear_sinks();
+    std::error_code ec;
+    std::filesystem::remove_all(m_data_dir, ec);
+}
+
+void Harness::load_scene(const std::string& name)
+{
+    ASSERT_TRUE(m_engine->scenes().load_now(name)) << "scene '" << name << "' could not be loaded";
+}
+
+void Harness::step(int frames)
+{
+    for (int i = 0; i < frames; ++i)
+        m_engine->step();
+}
+
+void Harness::run_for(double seconds)
+{
+    const double end = m_engine->time().unscaled_now() + seconds - 1e-9;
+    while (m_engine->time().unscaled_now() < end)
+        m_engine->step();
+}
+
+} // namespace test
