@@ -96,7 +96,8 @@ std::optional<std::filesystem::path> ContentLibrary::scene_file(std::string_view
 
 std::string ContentLibrary::relative(const std::filesystem::path& file) const
 {
-    return std::filesystem::relative(file, m_root).generic_string();
+    // Lexical: every file the library names is built below its root.
+    return file.lexically_relative(m_root).generic_string();
 }
 
 void ContentLibrary::set_error_sink(ErrorSink sink)
@@ -365,7 +366,7 @@ std::vector<ContentError> ContentLibrary::check()
                 files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     for (auto& file : files) {
-        std::string path = std::filesystem::relative(file, resources).replace_extension().generic_string();
+        std::string path = file.lexically_relative(resources).replace_extension().generic_string();
         std::set<std::string> none;
         ContentParser parser(*this, relative(file), none);
         Json j;

@@ -25,6 +25,7 @@ Engine::Engine(Config config) : m_config(config), m_random(config.seed), m_scene
 
 Engine::~Engine()
 {
+    m_scenes.wait_for_background_work();
     // Routines first: their frames may hold handles into objects.
     m_routines.clear();
     for (auto& o : m_objects)

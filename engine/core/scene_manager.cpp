@@ -7,10 +7,12 @@
 
 namespace engine {
 
-SceneManager::~SceneManager()
+SceneManager::~SceneManager() { wait_for_background_work(); }
+
+void SceneManager::wait_for_background_work()
 {
-    // A worker still parsing holds only the content provider's data; wait for it so
-    // it never outlives the engine.
+    // A worker still parsing reads the content provider; it must finish before the
+    // provider goes.
     if (m_async && m_async->parsed.valid())
         m_async->parsed.wait();
 }

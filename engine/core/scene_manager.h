@@ -49,6 +49,8 @@ public:
     int build_index_of(std::string_view name) const;
     int scene_count() const;
 
+    // Waits for a scene still being parsed in the background (engine shutdown).
+    void wait_for_background_work();
     // Engine only: performs a requested switch at the end of a frame.
     void end_of_frame();
     // Builds a scene now (start-up, tools). False when it cannot be parsed.
