@@ -1,0 +1,76 @@
+#pragma once
+// Legacy animation: a component holding named clips, one of which plays at a time.
+// Clip time advances by game time times the clip's speed, so animations freeze at
+// time scale 0. Switching the component off freezes the pose where it is.
+//
+// Content:
+//   {"type": "Animation", "clip": "Walk", "play_automatically": true,
+//    "clips": [{"name": "Walk", "length": 1.0, "loop": true},
+//              {"name": "Death", "length": 2.5}]}
+
+#include "engine/core/component.h"
+#include "engine/media/media_system.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// One clip as content describes it.
+struct AnimationClipInfo {
+    std::string name;
+    // Seconds at speed 1; must be above 0.
+    float length = 1.0f;
+    // Loops at the end; otherwise it stops there, holding its last pose.
+    bool loop = false;
+};
+
+// The playback state of one clip.
+struct AnimationState {
+    std::string name;
+    float length = 1.0f;
+    bool loop = false;
+    // Multiplies game time; 0 holds the pose, negative values are treated as 0.
+    float speed = 1.0f;
+    // Seconds into the clip.
+    float time = 0.0f;
+    bool playing = false;
+};
+
+class Animation final : public Behaviour, public internal::MediaTicker {
+public:
+    std::vector<AnimationClipInfo> clips;
+    // The default clip, played by `play()` and, with `play_automatically`, when the
+    // component is enabled. May be empty.
+    std::string clip;
+    bool play_automatically = false;
+
+    // Plays the clip from its start, stopping the others; a clip that already plays
+    // goes on where it is. False (with a warning) for an unknown name.
+    bool play(std::string_view name);
+    bool play();
+    void stop();
+    bool is_playing() const;
+    bool is_playing(std::string_view name) const;
+    // The state of a clip by name; null when there is no such clip.
+    AnimationState* state(std::string_view name);
+    const AnimationState* state(std::string_view name) const;
+    // Length of a clip in seconds; 0 (with a warning) for an unknown name.
+    float clip_length(std::string_view name) const;
+    // Sets a clip's speed; false (with a warning) for an unknown name.
+    bool set_speed(std::string_view name, float speed);
+    // The clip playing now; empty when none plays.
+    std::string playing_clip() const;
+
+    void on_create() override;
+    void on_enable() override;
+    void media_tick(float scaled_delta, float unscaled_delta) override;
+
+private:
+    void build_states();
+    std::vector<AnimationState> m_states;
+    bool m_built = false;
+};
+
+} // namespace engine

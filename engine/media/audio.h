@@ -1,0 +1,116 @@
+#pragma once
+// Sound: clips (data assets with a length), sources that play them on scene
+// objects, and the output they play to. Headless runs use the null output, which
+// plays nothing but keeps the voices it was given, so tests can see what would be
+// heard.
+//
+// Content:
+//   resources/Audio/Shot.json   {"asset": "AudioClip", "fields": {"length": 0.4}}
+//   {"type": "AudioSource", "clip": {"asset": "Audio/Shot"}, "volume": 0.5,
+//    "loop": false, "play_on_awake": false}
+
+#include "engine/core/asset.h"
+#include "engine/core/component.h"
+#include "engine/media/media_system.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class AudioClip final : public Asset {
+public:
+    // Seconds of sound at pitch 1. A clip of length 0 ends as soon as it starts.
+    float length = 0.0f;
+    // The sound file, relative to the content folder (the desktop output reads it).
+    std::string file;
+};
+
+// Where voices go. Volumes given here are the source's own; the output multiplies
+// them by the master (listener) volume.
+class AudioOutput {
+public:
+    virtual ~AudioOutput() = default;
+    virtual void start_voice(uint32_t voice, const AudioClip& clip, float volume, float pitch, bool loop) = 0;
+    virtual void stop_voice(uint32_t voice) = 0;
+    virtual void set_voice_volume(uint32_t voice, float volume) = 0;
+    virtual void set_master_volume(float volume) = 0;
+};
+
+class NullAudioOutput final : public AudioOutput {
+public:
+    struct Voice {
+        const AudioClip* clip = nullptr;
+        float volume = 1.0f;
+        float pitch = 1.0f;
+        bool loop = false;
+    };
+
+    void start_voice(uint32_t voice, const AudioClip& clip, float volume, float pitch, bool loop) override;
+    void stop_voice(uint32_t voice) override { m_voices.erase(voice); }
+    void set_voice_volume(uint32_t voice, float volume) override;
+    void set_master_volume(float volume) override { m_master = volume; }
+
+    // Voices started and not yet stopped.
+    const std::unordered_map<uint32_t, Voice>& voices() const { return m_voices; }
+    uint64_t started_count() const { return m_started; }
+    float master_volume() const { return m_master; }
+
+private:
+    std::unordered_map<uint32_t, Voice> m_voices;
+    uint64_t m_started = 0;
+    float m_master = 1.0f;
+};
+
+class AudioSource final : public Behaviour, public internal::MediaTicker {
+public:
+    // Content fields. `volume` is in [0, 1]; `pitch` scales the playback speed.
+    Ref<AudioClip> clip;
+    float volume = 1.0f;
+    float pitch = 1.0f;
+    bool loop = false;
+    // Starts playing `clip` each time the source is enabled.
+    bool play_on_awake = false;
+
+    // Plays `clip` from the start (restarting it when it already plays). A source
+    // whose object is inactive or that is disabled cannot play: a warning is logged.
+    void play();
+    void stop();
+    void pause();
+    void unpause();
+    bool is_playing() const { return m_playing; }
+    bool is_paused() const { return m_paused; }
+    // Seconds into the clip.
+    float time() const { return m_time; }
+    void set_time(float seconds);
+    void set_volume(float volume);
+
+    // Plays `clip` once over whatever the source plays, without changing the
+    // source's own clip; `volume_scale` multiplies the source's volume.
+    void play_one_shot(const AudioClip* clip, float volume_scale = 1.0f);
+    // One-shot sounds still being heard.
+    size_t one_shots_playing() const { return m_one_shots.size(); }
+
+    void on_create() override;
+    void on_enable() override;
+    void on_disable() override;
+    void on_destroy() override;
+    void media_tick(float scaled_delta, float unscaled_delta) override;
+
+private:
+    struct OneShot {
+        uint32_t voice;
+        float remaining;
+    };
+    void stop_voices();
+
+    bool m_playing = false;
+    bool m_paused = false;
+    float m_time = 0.0f;
+    uint32_t m_voice = 0;
+    std::vector<OneShot> m_one_shots;
+};
+
+} // namespace engine

@@ -1,0 +1,160 @@
+#include "engine/media/media_system.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/service_registry.h"
+#include "engine/media/audio.h"
+#include "engine/media/camera.h"
+#include "engine/media/material.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+ENGINE_SERVICE(MediaSystem, 40) { return std::make_unique<MediaSystem>(config.headless, nullptr); }
+
+namespace {
+// Shaders every build has.
+constexpr const char* builtin_shaders[] = {"Standard", "Unlit/Color", "Unlit/Texture", "Skybox/Procedural", "Hidden/Outline"};
+} // namespace
+
+MediaSystem::MediaSystem(bool headless, std::unique_ptr<AudioOutput> output)
+    : m_headless(headless), m_output(output ? std::move(output) : std::make_unique<NullAudioOutput>())
+{
+    for (const char* name : builtin_shaders)
+        add_shader(name);
+}
+
+MediaSystem::~MediaSystem() = default;
+
+MediaSystem& MediaSystem::get()
+{
+    if (Engine* e = Engine::current_or_null())
+        if (auto* s = e->service<MediaSystem>())
+            return *s;
+    static MediaSystem fallback(true, nullptr);
+    return fallback;
+}
+
+void MediaSystem::set_audio_output(std::unique_ptr<AudioOutput> output)
+{
+    m_output = output ? std::move(output) : std::make_unique<NullAudioOutput>();
+    m_output->set_master_volume(m_listener_volume);
+}
+
+void MediaSystem::set_listener_volume(float volume)
+{
+    if (std::isnan(volume))
+        return;
+    m_listener_volume = std::clamp(volume, 0.0f, 1.0f);
+    m_output->set_master_volume(m_listener_volume);
+}
+
+Shader* MediaSystem::find_shader(std::string_view name)
+{
+    if (auto it = m_shaders.find(std::string(name)); it != m_shaders.end())
+        return it->second.get();
+    Engine* e = Engine::current_or_null();
+    if (!e || !e->content() || name.empty())
+        return nullptr;
+    auto* shader = static_cast<Shader*>(e->content()->load_asset("Shaders/" + std::string(name), std::type_index(typeid(Shader))));
+    if (shader && shader->name.empty())
+        shader->name = std::string(name);
+    return shader;
+}
+
+Shader& MediaSystem::add_shader(std::string name)
+{
+    auto& slot = m_shaders[name];
+    if (!slot) {
+        slot = std::make_unique<Shader>();
+        slot->name = std::move(name);
+    }
+    return *slot;
+}
+
+Material& MediaSystem::adopt_material(std::unique_ptr<Material> material)
+{
+    m_materials.push_back(std::move(material));
+    return *m_materials.back();
+}
+
+void MediaSystem::track(Object& ticker)
+{
+    if (std::find(m_tickers.begin(), m_tickers.end(), ticker.id()) == m_tickers.end())
+        m_tickers.push_back(ticker.id());
+}
+
+void MediaSystem::track_camera(Camera& camera)
+{
+    if (std::find(m_cameras.begin(), m_cameras.end(), camera.id()) == m_cameras.end())
+        m_cameras.push_back(camera.id());
+}
+
+std::vector<Camera*> MediaSystem::cameras() const
+{
+    std::vector<Camera*> out;
+    auto& table = internal::ObjectTable::instance();
+    for (ObjectId id : m_cameras)
+        if (auto* c = static_cast<Camera*>(table.get(id)))
+            if (c->game_object().active_in_hierarchy() && !c->game_object().destroy_requested())
+                out.push_back(c);
+    std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    return out;
+}
+
+int MediaSystem::run_camera_effects()
+{
+    int ran = 0;
+    for (Camera* c : cameras())
+        if (c->enabled())
+            ran += c->run_effects(nullptr, nullptr);
+    return ran;
+}
+
+void MediaSystem::frame_start()
+{
+    Engine* e = Engine::current_or_null();
+    if (!e)
+        return;
+    const float scaled = e->time().delta();
+    const float unscaled = e->time().unscaled_delta();
+    auto& table = internal::ObjectTable::instance();
+    bool dead = false;
+    // By index: a player's event may create more players.
+    for (size_t i = 0; i < m_tickers.size(); ++i) {
+        auto* c = static_cast<Component*>(table.get(m_tickers[i]));
+        if (!c) {
+            dead = true;
+            continue;
+        }
+        if (c->is_active_and_enabled())
+            if (auto* t = dynamic_cast<internal::MediaTicker*>(c))
+                t->media_tick(scaled, unscaled);
+    }
+    if (dead)
+        std::erase_if(m_tickers, [&](ObjectId id) { return table.get(id) == nullptr; });
+}
+
+void MediaSystem::frame_end()
+{
+    std::erase_if(m_cameras, [](ObjectId id) { return internal::ObjectTable::instance().get(id) == nullptr; });
+    if (!m_headless)
+        return;
+    run_camera_effects();
+    ++m_headless_renders;
+}
+
+void MediaSystem::scene_unloading()
+{
+    skybox = nullptr;
+    ambient_light = Color{0.21f, 0.23f, 0.26f, 1.0f};
+}
+
+Material* RenderSettings::skybox() { return MediaSystem::get().skybox.get(); }
+void RenderSettings::set_skybox(Material* material) { MediaSystem::get().skybox = material; }
+Color RenderSettings::ambient_light() { return MediaSystem::get().ambient_light; }
+void RenderSettings::set_ambient_light(Color color) { MediaSystem::get().ambient_light = color; }
+
+} // namespace engine

@@ -1,0 +1,118 @@
+#pragma once
+// The media service: one clock for everything that plays (audio sources, video
+// players, legacy animations, animators), the global listener volume, the audio
+// output, the render settings of the current scene, the shader table, and, in
+// headless runs, the "after the camera has rendered" moment of camera effects.
+//
+// Players advance in `frame_start`, before any hook of the frame, so every reader in
+// a frame sees the same playback time:
+//   - audio and video by unscaled time (sound and film keep their pace while the
+//     game clock is slowed or stopped);
+//   - legacy animations and animators by game time (a pose freezes at time scale 0).
+//
+// Game code rarely names the service: the components and the static facades
+// (`AudioListener`, `RenderSettings`, `Shader::find`) reach it. Without an engine or
+// without the service installed (a bare engine in a unit test) the facades work on
+// a fallback state that nothing advances.
+
+#include "engine/core/color.h"
+#include "engine/core/object.h"
+#include "engine/core/ref.h"
+#include "engine/core/service.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class AudioOutput;
+class Camera;
+class Material;
+class Shader;
+class TimeState;
+
+namespace internal {
+// Something the media clock advances once per frame while it is active and enabled.
+class MediaTicker {
+public:
+    virtual ~MediaTicker() = default;
+    virtual void media_tick(float scaled_delta, float unscaled_delta) = 0;
+};
+} // namespace internal
+
+class MediaSystem final : public Service {
+public:
+    // `headless`: run camera effects at the end of each frame with null images (the
+    // desktop front end runs them itself after rendering). A null output becomes a
+    // NullAudioOutput.
+    MediaSystem(bool headless, std::unique_ptr<AudioOutput> output);
+    ~MediaSystem() override;
+
+    // The running engine's media service, or the fallback state (never null).
+    static MediaSystem& get();
+
+    AudioOutput& audio_output() { return *m_output; }
+    void set_audio_output(std::unique_ptr<AudioOutput> output);
+
+    // Global listener volume in [0, 1]; every source is heard at its own volume times
+    // this.
+    float listener_volume() const { return m_listener_volume; }
+    void set_listener_volume(float volume);
+
+    // Render settings of the current scene; reset to the defaults when a scene is
+    // unloaded.
+    Ref<Material> skybox;
+    Color ambient_light{0.21f, 0.23f, 0.26f, 1.0f};
+
+    // Shaders by name: the built-in ones, those added in code, then content assets
+    // "Shaders/<name>". Null when none of them has it.
+    Shader* find_shader(std::string_view name);
+    Shader& add_shader(std::string name);
+    // Keeps a material made in code until the engine stops.
+    Material& adopt_material(std::unique_ptr<Material> material);
+
+    // Registration by the players and cameras (at creation); dead ones are pruned.
+    void track(Object& ticker);
+    void track_camera(Camera& camera);
+    // Cameras of active objects, by depth then creation order.
+    std::vector<Camera*> cameras() const;
+
+    // Runs the camera effects of every active camera with null images (what the
+    // headless loop does at the end of each frame). Returns how many ran.
+    int run_camera_effects();
+    uint64_t headless_renders() const { return m_headless_renders; }
+
+    void frame_start() override;
+    void frame_end() override;
+    void scene_unloading() override;
+
+private:
+    bool m_headless;
+    std::unique_ptr<AudioOutput> m_output;
+    float m_listener_volume = 1.0f;
+    std::vector<ObjectId> m_tickers;
+    std::vector<ObjectId> m_cameras;
+    std::unordered_map<std::string, std::unique_ptr<Shader>> m_shaders;
+    std::vector<std::unique_ptr<Material>> m_materials;
+    uint64_t m_headless_renders = 0;
+};
+
+// The global listener volume, as game code sets it.
+struct AudioListener {
+    static float volume() { return MediaSystem::get().listener_volume(); }
+    static void set_volume(float volume) { MediaSystem::get().set_listener_volume(volume); }
+};
+
+// The current scene's render settings.
+struct RenderSettings {
+    // The sky material; null for none.
+    static Material* skybox();
+    static void set_skybox(Material* material);
+    static Color ambient_light();
+    static void set_ambient_light(Color color);
+};
+
+} // namespace engine
