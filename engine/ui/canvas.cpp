@@ -1,0 +1,23 @@
+#include "engine/ui/canvas.h"
+
+#include "engine/core/game_object.h"
+
+namespace engine {
+
+ENGINE_REGISTER(Canvas, "Canvas") { Canvas::reflect(r); }
+
+void Canvas::reflect(TypeBuilder<Canvas>& r)
+{
+    r.field("render_camera", &Canvas::m_render_camera);
+    r.field("sort_order", &Canvas::m_sort_order);
+}
+
+bool Canvas::is_root() const
+{
+    for (Transform* t = transform().parent(); t; t = t->parent())
+        if (t->game_object().get_component<Canvas>())
+            return false;
+    return true;
+}
+
+} // namespace engine

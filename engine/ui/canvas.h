@@ -1,0 +1,34 @@
+#pragma once
+// A canvas: the root of a tree of retained widgets. A canvas that has no canvas
+// above it covers the whole screen; its children lay out inside it by their
+// rectangle transforms and are drawn in tree order (later on top), canvases in
+// ascending `sort_order` (ties in object order).
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/core/reflection.h"
+
+namespace engine {
+
+class Canvas final : public Component {
+public:
+    // The camera object the canvas is drawn with; empty draws it over everything
+    // (the only mode the desktop front end draws differently from is none: both
+    // draw on top of the scene).
+    GameObject* render_camera() const { return m_render_camera.get(); }
+    void set_render_camera(GameObject* camera) { m_render_camera = camera; }
+
+    int sort_order() const { return m_sort_order; }
+    void set_sort_order(int order) { m_sort_order = order; }
+
+    // Whether no canvas is above this one.
+    bool is_root() const;
+
+    static void reflect(TypeBuilder<Canvas>& r);
+
+private:
+    Ref<GameObject> m_render_camera;
+    int m_sort_order = 0;
+};
+
+} // namespace engine

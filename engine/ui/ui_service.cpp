@@ -1,0 +1,283 @@
+#include "engine/ui/ui_service.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/guard.h"
+#include "engine/core/log.h"
+#include "engine/core/service_registry.h"
+#include "engine/core/transform.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/drag_events.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace engine {
+
+namespace {
+
+// A pointer that moves less than this with the button down still clicks.
+constexpr float drag_threshold_pixels = 5.0f;
+
+float read_dimension(const ServiceConfig& config, const std::string& key, float fallback)
+{
+    const std::string text = config.value(key);
+    if (text.empty())
+        return fallback;
+    float value = 0.0f;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || !(value > 0.0f) || value > 100000.0f) {
+        Log::warning("interface: ignoring " + key + " = '" + text + "' (expected a positive number of pixels)");
+        return fallback;
+    }
+    return value;
+}
+
+bool catches_pointer(const GameObject& object)
+{
+    for (Graphic* g : object.get_components<Graphic>())
+        if (g->enabled() && g->raycast_target())
+            return true;
+    for (Selectable* s : object.get_components<Selectable>())
+        if (s->enabled())
+            return true;
+    return false;
+}
+
+} // namespace
+
+ENGINE_REGISTER(DragEvents, "DragEvents") { DragEvents::reflect(r); }
+
+void DragEvents::reflect(TypeBuilder<DragEvents>& r)
+{
+    r.field("onBeginDrag", &DragEvents::m_begin);
+    r.field("onDrag", &DragEvents::m_drag);
+    r.field("onEndDrag", &DragEvents::m_end);
+}
+
+ENGINE_SERVICE(UiService, 50)
+{
+    glm::vec2 size{read_dimension(config, "screen.width", UiService::default_screen_size.x),
+                   read_dimension(config, "screen.height", UiService::default_screen_size.y)};
+    auto service = std::make_unique<UiService>(engine, size);
+    if (config.headless)
+        engine.set_headless_gui(&service->gui());
+    return service;
+}
+
+UiService::UiService(Engine& engine, glm::vec2 screen_size) : m_engine(engine) { m_gui.set_screen_size(screen_size); }
+
+UiService::~UiService()
+{
+    if (m_engine.headless_gui() == &m_gui)
+        m_engine.set_headless_gui(nullptr);
+}
+
+void UiService::set_screen_size(glm::vec2 size)
+{
+    if (size.x > 0.0f && size.y > 0.0f)
+        m_gui.set_screen_size(size);
+}
+
+// ---------------------------------------------------------------------------
+// Frames
+
+void UiService::frame_start()
+{
+    m_gui.begin_frame();
+    std::vector<glm::vec2> presses;
+    presses.swap(m_pending_presses);
+    for (glm::vec2 p : presses) {
+        m_gui.add_press(m_gui.from_screen_point(p));
+        deliver_press(p);
+    }
+}
+
+void UiService::frame_end() { m_gui.end_frame(); }
+
+void UiService::scene_unloading()
+{
+    // A drag does not outlive the scene of its widget; queued presses were aimed at
+    // what is on screen now.
+    m_pending_presses.clear();
+    m_dragging = false;
+    m_pointer_down = false;
+    m_drag_target = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Layout queries
+
+std::vector<Canvas*> UiService::canvases_in_draw_order() const
+{
+    std::vector<Canvas*> out;
+    for (Canvas* c : m_engine.find_all<Canvas>())
+        if (c->enabled() && c->is_root())
+            out.push_back(c);
+    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sort_order() < b->sort_order(); });
+    return out;
+}
+
+std::vector<GameObject*> UiService::widgets_in_draw_order() const
+{
+    std::vector<GameObject*> out;
+    auto walk = [&](auto& self, GameObject& o) -> void {
+        if (!o.active_in_hierarchy() || o.destroy_requested())
+            return;
+        out.push_back(&o);
+        for (Transform* child : o.transform().children())
+            self(self, child->game_object());
+    };
+    for (Canvas* c : canvases_in_draw_order())
+        walk(walk, c->game_object());
+    return out;
+}
+
+GameObject* UiService::widget_at(glm::vec2 screen_point) const
+{
+    auto widgets = widgets_in_draw_order();
+    for (auto it = widgets.rbegin(); it != widgets.rend(); ++it)
+        if (catches_pointer(**it) && RectTransform::contains_screen_point(**it, screen_point))
+            return *it;
+    return nullptr;
+}
+
+bool UiService::wants_pointer(glm::vec2 screen_point) const { return m_dragging || widget_at(screen_point) != nullptr; }
+
+// ---------------------------------------------------------------------------
+// Presses
+
+void UiService::press_at(glm::vec2 screen_point) { m_pending_presses.push_back(screen_point); }
+
+void UiService::deliver_press(glm::vec2 screen_point)
+{
+    GameObject* hit = widget_at(screen_point);
+    // The press belongs to the nearest selectable at or above the widget hit (the
+    // image of a button, the label on it); one that does not accept input swallows it.
+    for (Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent()) {
+        if (auto* s = t->game_object().get_component<Selectable>()) {
+            if (s->accepts_input())
+                guarded(s, "press", [&] { s->press(screen_point); });
+            return;
+        }
+        if (t->game_object().get_component<Canvas>())
+            return;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Drags
+
+bool UiService::takes_drags(const GameObject& object)
+{
+    for (auto& c : object.components()) {
+        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->is_active_and_enabled())
+            return true;
+        if (auto* s = dynamic_cast<Selectable*>(c.get()); s && s->accepts_input())
+            return true;
+    }
+    return false;
+}
+
+GameObject* UiService::drag_receiver(GameObject* hit)
+{
+    for (Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent()) {
+        if (takes_drags(t->game_object()))
+            return &t->game_object();
+        if (t->game_object().get_component<Canvas>())
+            break;
+    }
+    return nullptr;
+}
+
+// phase: 0 begin, 1 move, 2 end.
+void UiService::send_drag(GameObject& object, int phase, glm::vec2 position, glm::vec2 delta)
+{
+    m_engine.input().set_pointer(position);
+    const PointerEvent event{position, delta};
+    static const char* const moments[] = {"begin drag", "drag", "end drag"};
+    // Copies the list: a handler may add components to the object.
+    std::vector<Component*> components;
+    for (auto& c : object.components())
+        components.push_back(c.get());
+    Ref<GameObject> alive(object);
+    for (Component* c : components) {
+        if (!alive)
+            return;
+        if (auto* b = dynamic_cast<Behaviour*>(c); b && b->is_active_and_enabled()) {
+            guarded(b, moments[phase], [&] {
+                if (phase == 0)
+                    b->on_begin_drag(event);
+                else if (phase == 1)
+                    b->on_drag(event);
+                else
+                    b->on_end_drag(event);
+            });
+        } else if (auto* s = dynamic_cast<Selectable*>(c); s && s->accepts_input() && phase == 1) {
+            guarded(s, moments[phase], [&] { s->drag_to(position); });
+        }
+    }
+}
+
+bool UiService::drag(GameObject& object, glm::vec2 from, glm::vec2 to, int steps)
+{
+    if (!object.active_in_hierarchy() || object.destroy_requested() || !takes_drags(object))
+        return false;
+    steps = std::max(steps, 1);
+    Ref<GameObject> target(object);
+    send_drag(object, 0, from, {0.0f, 0.0f});
+    glm::vec2 last = from;
+    for (int i = 1; i <= steps && target; ++i) {
+        glm::vec2 p = from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps));
+        send_drag(*target, 1, p, p - last);
+        last = p;
+    }
+    if (target)
+        send_drag(*target, 2, to, {0.0f, 0.0f});
+    return true;
+}
+
+void UiService::pointer_down(glm::vec2 screen_point)
+{
+    m_pointer_down = true;
+    m_dragging = false;
+    m_down_point = m_last_point = screen_point;
+    m_drag_target = drag_receiver(widget_at(screen_point));
+}
+
+void UiService::pointer_move(glm::vec2 screen_point)
+{
+    if (!m_pointer_down)
+        return;
+    if (!m_dragging) {
+        if (!m_drag_target || glm::distance(screen_point, m_down_point) < drag_threshold_pixels)
+            return;
+        m_dragging = true;
+        send_drag(*m_drag_target, 0, m_down_point, {0.0f, 0.0f});
+        m_last_point = m_down_point;
+    }
+    if (GameObject* target = m_drag_target.get())
+        send_drag(*target, 1, screen_point, screen_point - m_last_point);
+    else
+        m_dragging = false;
+    m_last_point = screen_point;
+}
+
+void UiService::pointer_up(glm::vec2 screen_point)
+{
+    if (!m_pointer_down)
+        return;
+    m_pointer_down = false;
+    if (m_dragging) {
+        m_dragging = false;
+        if (GameObject* target = m_drag_target.get())
+            send_drag(*target, 2, screen_point, {0.0f, 0.0f});
+    } else {
+        press_at(screen_point);
+    }
+    m_drag_target = nullptr;
+}
+
+} // namespace engine

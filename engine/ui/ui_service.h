@@ -1,0 +1,95 @@
+#pragma once
+// The interface service: the screen size the widgets lay out in, the immediate-
+// mode interface, and the routing of presses and drags to widgets.
+//
+// Service values read: "screen.width", "screen.height" (pixels; 1920 x 1080 when
+// unset). In headless runs the service owns the engine's immediate-mode interface
+// (`Engine::set_headless_gui`), so `on_gui` runs once per frame; the desktop front
+// end installs the same interface itself and draws what it recorded.
+//
+// Presses. `press_at` queues a press at a screen point (pixels, origin at the
+// bottom left, y up) for the next frame: at the start of that frame the topmost
+// widget under the point that catches the pointer gets it (its nearest selectable,
+// itself or a parent, is pressed if it accepts input), and during that frame's
+// `on_gui` the first immediate-mode button under the point reports it. Presses not
+// taken are dropped at the end of the frame.
+//
+// Drags go to the dragged object: `on_begin_drag`, `on_drag` for each move,
+// `on_end_drag`, to each of its running behaviours, and a selectable on it (a
+// slider or scrollbar) follows the pointer.
+
+#include "engine/core/input.h"
+#include "engine/core/ref.h"
+#include "engine/core/service.h"
+#include "engine/ui/gui.h"
+
+#include <glm/glm.hpp>
+
+#include <vector>
+
+namespace engine {
+
+class Canvas;
+class Engine;
+class GameObject;
+
+class UiService final : public Service {
+public:
+    static inline const glm::vec2 default_screen_size{1920.0f, 1080.0f};
+
+    UiService(Engine& engine, glm::vec2 screen_size);
+    ~UiService() override;
+
+    glm::vec2 screen_size() const { return m_gui.screen_size(); }
+    // Non-positive sizes are ignored.
+    void set_screen_size(glm::vec2 size);
+
+    Gui& gui() { return m_gui; }
+
+    // ---- Input ----
+    void press_at(glm::vec2 screen_point);
+    // Drags on `object` from one point to another in `steps` moves, delivered now.
+    // False when the object is inactive or nothing on it takes drags.
+    bool drag(GameObject& object, glm::vec2 from, glm::vec2 to, int steps);
+
+    // The desktop pointer: a press and release without moving clicks (as
+    // `press_at`); moving a few pixels with the button down drags the widget under
+    // the press.
+    void pointer_down(glm::vec2 screen_point);
+    void pointer_move(glm::vec2 screen_point);
+    void pointer_up(glm::vec2 screen_point);
+    // Whether the pointer is over a widget that catches it, or a drag is running:
+    // the game then leaves the pointer to the interface.
+    bool wants_pointer(glm::vec2 screen_point) const;
+
+    // ---- Layout queries ----
+    // Active, enabled root canvases, in drawing order.
+    std::vector<Canvas*> canvases_in_draw_order() const;
+    // Every active object under those canvases (the canvases included), in drawing
+    // order: later objects are drawn over earlier ones.
+    std::vector<GameObject*> widgets_in_draw_order() const;
+    // The topmost object under the point that catches the pointer; null for none.
+    GameObject* widget_at(glm::vec2 screen_point) const;
+
+    void frame_start() override;
+    void frame_end() override;
+    void scene_unloading() override;
+
+private:
+    void deliver_press(glm::vec2 screen_point);
+    static GameObject* drag_receiver(GameObject* hit);
+    static bool takes_drags(const GameObject& object);
+    void send_drag(GameObject& object, int phase, glm::vec2 position, glm::vec2 delta);
+
+    Engine& m_engine;
+    Gui m_gui;
+    std::vector<glm::vec2> m_pending_presses;
+    // Desktop pointer state.
+    bool m_pointer_down = false;
+    bool m_dragging = false;
+    glm::vec2 m_down_point{0.0f};
+    glm::vec2 m_last_point{0.0f};
+    Ref<GameObject> m_drag_target;
+};
+
+} // namespace engine
