@@ -6,8 +6,6 @@
 
 namespace engine {
 
-Transform& Component::transform() const { return m_object->transform(); }
-
 void Component::set_enabled(bool enabled)
 {
     if (m_enabled == enabled)

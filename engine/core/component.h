@@ -40,7 +40,7 @@ struct RoutineHandle {
 class Component : public Object {
 public:
     GameObject& game_object() const { return *m_object; }
-    Transform& transform() const;
+    Transform& transform() const { return *m_transform; }
 
     // Whether the component wants to run; it runs when it is enabled and its object
     // is active in the hierarchy.
@@ -70,6 +70,7 @@ private:
     friend class Behaviour;
 
     GameObject* m_object = nullptr;
+    Transform* m_transform = nullptr; // the object's, cached: read every frame
     const TypeInfo* m_type = nullptr;
     bool m_enabled = true;
     bool m_created = false;

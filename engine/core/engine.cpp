@@ -21,6 +21,8 @@ Engine::Engine(Config config) : m_config(config), m_random(config.seed), m_scene
 {
     m_previous = s_current;
     s_current = this;
+    m_previous_time = internal::current_time;
+    internal::current_time = &m_time;
 }
 
 Engine::~Engine()
@@ -39,6 +41,7 @@ Engine::~Engine()
         m_services.pop_back();
     m_content.reset();
     s_current = m_previous;
+    internal::current_time = m_previous_time;
 }
 
 Engine& Engine::current()
@@ -87,31 +90,39 @@ void Engine::run_first_frames()
     }
 }
 
-void Engine::run_hook(Hook hook)
+template <void (Behaviour::*Method)()>
+static void walk(std::vector<Behaviour*>& list, const char* moment)
 {
-    auto& list = m_hooks[static_cast<size_t>(hook)];
+    // By index over the count at the start: behaviours that join during the walk
+    // wait for their first frame, and those that leave are null holes.
     const size_t count = list.size();
     for (size_t i = 0; i < count; ++i) {
         Behaviour* b = list[i];
-        if (!b || !b->m_started)
+        if (!b || !b->started())
             continue;
         try {
-            switch (hook) {
-            case Hook::Frame:
-                b->on_frame();
-                break;
-            case Hook::PhysicsStep:
-                b->on_physics_step();
-                break;
-            case Hook::AfterFrame:
-                b->after_frame();
-                break;
-            default:
-                break;
-            }
+            (b->*Method)();
         } catch (...) {
-            report_exception(b, hook == Hook::Frame ? "frame" : hook == Hook::PhysicsStep ? "physics step" : "after frame");
+            report_exception(b, moment);
         }
+    }
+}
+
+void Engine::run_hook(Hook hook)
+{
+    auto& list = m_hooks[static_cast<size_t>(hook)];
+    switch (hook) {
+    case Hook::Frame:
+        walk<&Behaviour::on_frame>(list, "frame");
+        break;
+    case Hook::PhysicsStep:
+        walk<&Behaviour::on_physics_step>(list, "physics step");
+        break;
+    case Hook::AfterFrame:
+        walk<&Behaviour::after_frame>(list, "after frame");
+        break;
+    default:
+        break;
     }
 }
 
@@ -121,11 +132,11 @@ void Engine::run_physics()
     m_physics_accumulator += m_time.delta();
     int steps = 0;
     while (m_physics_accumulator >= step && steps < max_physics_steps_per_frame) {
-        m_in_physics = true;
+        m_time.set_in_physics(true);
         run_hook(Hook::PhysicsStep);
         for (auto& s : m_services)
             guarded(nullptr, "physics step", [&] { s->physics_step(step); });
-        m_in_physics = false;
+        m_time.set_in_physics(false);
         m_physics_accumulator -= step;
         ++steps;
     }

@@ -181,9 +181,8 @@ private:
     std::vector<DelayedDestroy> m_delayed_destroys;
     double m_physics_accumulator = 0.0;
     bool m_compact_needed = false;
-    bool m_in_physics = false;
-    friend struct Time;
     Engine* m_previous = nullptr;
+    TimeState* m_previous_time = nullptr;
 };
 
 } // namespace engine

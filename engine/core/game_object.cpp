@@ -12,6 +12,7 @@ GameObject::GameObject(Engine& engine, std::string name) : m_engine(&engine), m_
     auto transform = make_component<Transform>();
     transform->m_type = TypeRegistry::instance().find<Transform>();
     transform->m_object = this;
+    transform->m_transform = transform.get();
     m_transform = transform.get();
     m_components.push_back(std::move(transform));
 }
@@ -69,6 +70,7 @@ Component* GameObject::add_component(const TypeInfo& type)
 Component& GameObject::attach(std::unique_ptr<Component> component)
 {
     component->m_object = this;
+    component->m_transform = m_transform;
     Component& ref = *component;
     m_components.push_back(std::move(component));
     m_engine->attach_started(ref);

@@ -15,14 +15,6 @@ void TimeState::advance(double unscaled)
     ++m_frame_count;
 }
 
-double Time::now() { return Engine::current().time().now(); }
-float Time::delta()
-{
-    auto& e = Engine::current();
-    // Inside a physics step the frame time is the fixed step, as physics code expects.
-    return e.m_in_physics ? e.time().fixed_delta() : e.time().delta();
-}
-float Time::scale() { return Engine::current().time().scale(); }
 void Time::set_scale(float scale) { Engine::current().time().set_scale(scale); }
 double Time::unscaled_now() { return Engine::current().time().unscaled_now(); }
 float Time::unscaled_delta() { return Engine::current().time().unscaled_delta(); }

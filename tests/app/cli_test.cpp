@@ -1,0 +1,84 @@
+// The `hunt` command line, run as a player or a script would run it.
+#include "tests/support/harness.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct Result {
+    int code;
+    std::string output;
+};
+
+Result hunt(const std::string& args)
+{
+    std::string command = std::string(HUNT_BINARY) + " " + args + " 2>&1";
+    Result r{-1, ""};
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return r;
+    std::array<char, 4096> buffer;
+    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe))
+        r.output.append(buffer.data(), n);
+    int status = pclose(pipe);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::string content(const std::string& folder) { return "--content '" + (test::source_root() / folder).string() + "'"; }
+
+TEST(Cli, HelpListsTheCommands)
+{
+    auto r = hunt("--help");
+    EXPECT_EQ(r.code, 0);
+    for (auto* word : {"play", "run", "content"})
+        EXPECT_NE(r.output.find(word), std::string::npos) << word;
+}
+
+TEST(Cli, ContentCheckPassesOnTheShippedContent)
+{
+    auto r = hunt(content("content") + " content check");
+    EXPECT_EQ(r.code, 0) << r.output;
+}
+
+TEST(Cli, ContentCheckReportsEveryProblemAndFails)
+{
+    auto r = hunt(content("tests/fixtures/core_broken") + " content check");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.output.find("scenes/Broken.json: Root: tag: unknown tag 'NoSuchTag'"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("problem(s)"), std::string::npos);
+}
+
+TEST(Cli, RunPlaysTheDemoSceneHeadless)
+{
+    auto r = hunt(content("content") + " run --scene Demo --frames 60");
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("demo running after"), std::string::npos) << r.output;
+}
+
+TEST(Cli, ErrorsNameTheProblem)
+{
+    struct Case {
+        std::string args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {content("content") + " run --scene Nowhere --frames 1", "scene 'Nowhere' is not in the build list"},
+        {"--content /nonexistent run", "no content at '/nonexistent'"},
+        {content("content") + " run --frames -3", "--frames"},
+        {content("content") + " fly", "fly"},
+        {content("tests/fixtures/core_broken") + " run --scene Broken --frames 2", "content problem(s)"},
+    };
+    for (auto& c : cases) {
+        auto r = hunt(c.args);
+        EXPECT_NE(r.code, 0) << c.args;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
+    }
+}
+
+} // namespace
