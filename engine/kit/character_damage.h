@@ -1,0 +1,65 @@
+#pragma once
+// The hit points of a hunted character and what happens when they run out.
+//
+// Weapons reach it by message: `send_message("ApplyDamage", amount)` on the object
+// that was hit (see Gun). Each hit subtracts its amount; the hit that takes the hit
+// points from above 0 to 0 or below runs the death exactly once, however many hits
+// land in the same frame:
+//   1. `death_step()`: what the game adds. A game derives from this component and
+//      overrides it; the default raises `onDie` (listeners bound in content or added
+//      in code). An override that keeps the event calls `raise_on_die()` itself, at
+//      the point of its own sequence where the event belongs.
+//   2. the kit's own death handling: the death sound, a chance of a short slow
+//      motion, and the ragdoll (every physics body on the character and its children
+//      stops being kinematic).
+// Hits after the death change nothing.
+//
+// Content:
+//   {"type": "CharacterDamage", "hit_points": 60,
+//    "onDie": [{"target": "@Stag", "component": "AnimalController", "method": "OnDeath"}]}
+
+#include "engine/core/component.h"
+#include "engine/core/event.h"
+
+namespace engine {
+
+class AudioClip;
+
+class CharacterDamage : public Behaviour {
+public:
+    float hit_points = 100.0f;
+    // Raised by the default death step.
+    Event onDie;
+    // Played through an audio source on the character, when it has one.
+    Ref<AudioClip> hit_sound;
+    Ref<AudioClip> death_sound;
+    // Chance in [0, 1] that a death slows the game to `slow_motion_scale` for
+    // `slow_motion_seconds` of real time. 0 by default: a game that stops time for
+    // its menus decides whether it wants this.
+    float slow_motion_chance = 0.0f;
+    float slow_motion_scale = 0.3f;
+    float slow_motion_seconds = 1.0f;
+    // Whether the death lets the character's physics bodies fall.
+    bool ragdoll = true;
+
+    // Subtracts `amount` (ignored when not a positive number) and runs the death when
+    // this hit takes the hit points from above 0 to 0 or below.
+    void apply_damage(float amount);
+    bool is_dead() const { return m_dead; }
+
+    void on_frame() override;
+
+protected:
+    // The game's part of the death; see above.
+    virtual void death_step();
+    void raise_on_die();
+
+private:
+    void kit_death_handling();
+
+    bool m_dead = false;
+    // Real time at which a slow motion started by this character ends; < 0: none.
+    double m_slow_motion_until = -1.0;
+};
+
+} // namespace engine

@@ -1,0 +1,235 @@
+#include "engine/kit/gun.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/reflection.h"
+#include "engine/media/audio.h"
+#include "engine/media/camera.h"
+#include "engine/physics/collider.h"
+
+#include <algorithm>
+
+namespace engine {
+
+ENGINE_REGISTER(Gun, "Gun")
+{
+    r.field("owned", &Gun::owned);
+    r.field("damage", &Gun::damage);
+    r.field("range", &Gun::range);
+    r.field("magazine_size", &Gun::magazine_size);
+    r.field("ammo_in_magazine", &Gun::ammo_in_magazine);
+    r.field("spare_ammo", &Gun::spare_ammo);
+    r.field("fire_interval", &Gun::fire_interval);
+    r.field("reload_seconds", &Gun::reload_seconds);
+    r.field("zoom_field_of_view", &Gun::zoom_field_of_view);
+    r.field("hit_layers", &Gun::hit_layers);
+    r.field("damage_message", &Gun::damage_message);
+    r.field("fire_sound", &Gun::fire_sound);
+    r.field("empty_sound", &Gun::empty_sound);
+    r.field("reload_sound", &Gun::reload_sound);
+    r.method("fire", &Gun::fire);
+    r.method("reload", &Gun::reload);
+    r.method("set_aiming", &Gun::set_aiming);
+    r.method("add_spare_ammo", &Gun::add_spare_ammo);
+}
+
+ENGINE_REGISTER(WeaponRack, "WeaponRack")
+{
+    r.field("camera", &WeaponRack::camera);
+    r.method("select", &WeaponRack::select);
+    r.method("select_next", &WeaponRack::select_next);
+    r.method("select_previous", &WeaponRack::select_previous);
+    r.method("fire", &WeaponRack::fire);
+    r.method("reload", &WeaponRack::reload);
+    r.method("set_aiming", &WeaponRack::set_aiming);
+    r.method("toggle_aiming", &WeaponRack::toggle_aiming);
+}
+
+// ---------------------------------------------------------------------------
+// Gun
+
+Camera* Gun::aiming_camera() const
+{
+    if (auto* rack = game_object().get_component_in_parent<WeaponRack>())
+        if (Camera* c = rack->camera.get())
+            return c;
+    return Camera::main();
+}
+
+void Gun::play(const Ref<AudioClip>& clip)
+{
+    if (!clip)
+        return;
+    if (auto* source = game_object().get_component_in_parent<AudioSource>(); source && source->is_active_and_enabled())
+        source->play_one_shot(clip.get());
+}
+
+bool Gun::fire()
+{
+    if (!owned || !is_active_and_enabled() || is_reloading())
+        return false;
+    const double now = Engine::current().time().now();
+    if (now < m_next_shot_at)
+        return false;
+    if (ammo_in_magazine <= 0) {
+        play(empty_sound);
+        reload();
+        return false;
+    }
+    --ammo_in_magazine;
+    m_next_shot_at = now + fire_interval;
+    play(fire_sound);
+
+    m_last_shot = Shot{};
+    m_last_shot.fired = true;
+    const Transform* from = &transform();
+    if (Camera* c = aiming_camera())
+        from = &c->transform();
+    RaycastHit hit;
+    if (Physics::raycast(from->position(), from->forward(), range, hit, hit_layers) && hit.collider) {
+        m_last_shot.hit = true;
+        m_last_shot.point = hit.point;
+        m_last_shot.distance = hit.distance;
+        deliver(hit);
+    }
+    if (ammo_in_magazine == 0)
+        reload();
+    return true;
+}
+
+void Gun::deliver(const RaycastHit& hit)
+{
+    // The hit object first, then up its parents until some component takes it.
+    for (Transform* t = &hit.collider->transform(); t; t = t->parent()) {
+        GameObject& o = t->game_object();
+        if (o.send_message(damage_message, damage) > 0) {
+            m_last_shot.target = &o;
+            return;
+        }
+    }
+}
+
+bool Gun::reload()
+{
+    if (is_reloading() || spare_ammo <= 0 || ammo_in_magazine >= magazine_size || !is_active_and_enabled())
+        return false;
+    m_reload_done_at = Engine::current().time().now() + reload_seconds;
+    play(reload_sound);
+    return true;
+}
+
+void Gun::finish_reload()
+{
+    m_reload_done_at = -1.0;
+    const int moved = std::clamp(magazine_size - ammo_in_magazine, 0, std::max(spare_ammo, 0));
+    ammo_in_magazine += moved;
+    spare_ammo -= moved;
+}
+
+void Gun::on_frame()
+{
+    if (is_reloading() && Engine::current().time().now() >= m_reload_done_at)
+        finish_reload();
+}
+
+void Gun::set_aiming(bool aiming)
+{
+    if (aiming == m_aiming)
+        return;
+    Camera* c = aiming_camera();
+    if (aiming) {
+        if (!owned || !is_active_and_enabled())
+            return;
+        if (c) {
+            m_saved_fov = c->field_of_view;
+            c->set_field_of_view(zoom_field_of_view);
+        }
+    } else if (c) {
+        c->set_field_of_view(m_saved_fov);
+    }
+    m_aiming = aiming;
+}
+
+void Gun::on_disable()
+{
+    // Put away: an unfinished reload is abandoned and the zoom is undone.
+    m_reload_done_at = -1.0;
+    set_aiming(false);
+}
+
+// ---------------------------------------------------------------------------
+// WeaponRack
+
+int WeaponRack::gun_count() const { return static_cast<int>(transform().child_count()); }
+
+Gun* WeaponRack::gun(int index) const
+{
+    if (index < 0)
+        return nullptr;
+    Transform* child = transform().child(static_cast<size_t>(index));
+    return child ? child->game_object().get_component<Gun>() : nullptr;
+}
+
+bool WeaponRack::select(int index)
+{
+    Gun* g = gun(index);
+    if (!g || !g->owned)
+        return false;
+    for (int i = 0; i < gun_count(); ++i)
+        if (i != index)
+            if (Gun* other = gun(i))
+                other->game_object().set_active(false);
+    g->game_object().set_active(true);
+    m_selected = index;
+    return true;
+}
+
+bool WeaponRack::step(int direction)
+{
+    const int n = gun_count();
+    for (int k = 1; k < n; ++k) {
+        const int i = ((m_selected < 0 ? 0 : m_selected) + direction * k % n + n) % n;
+        if (select(i))
+            return true;
+    }
+    return m_selected < 0 && select(0);
+}
+
+bool WeaponRack::select_next() { return step(1); }
+bool WeaponRack::select_previous() { return step(-1); }
+
+bool WeaponRack::fire()
+{
+    Gun* g = selected();
+    return g && g->fire();
+}
+
+bool WeaponRack::reload()
+{
+    Gun* g = selected();
+    return g && g->reload();
+}
+
+void WeaponRack::set_aiming(bool aiming)
+{
+    if (Gun* g = selected())
+        g->set_aiming(aiming);
+}
+
+void WeaponRack::toggle_aiming()
+{
+    if (Gun* g = selected())
+        g->set_aiming(!g->is_aiming());
+}
+
+void WeaponRack::on_first_frame()
+{
+    if (m_selected >= 0 && selected() && selected()->owned)
+        return;
+    for (int i = 0; i < gun_count(); ++i)
+        if (select(i))
+            return;
+}
+
+} // namespace engine

@@ -1,0 +1,124 @@
+#pragma once
+// Guns and the weapon rack that holds them.
+//
+// A gun is a component on a child of the rack (child k is gun k). It has an owned
+// flag (an unowned gun cannot be selected or fired), a magazine and spare
+// ammunition. Firing takes one round from the magazine and casts a ray from the
+// aiming camera (the rack's `camera`, else the main camera, else the gun itself)
+// along its forward axis; what the ray hits gets the damage message
+// (`damage_message`, "ApplyDamage" by default) with the gun's damage as argument.
+// The message goes to the hit object's components; when none of them takes it, to
+// the nearest parent that has a component that does (a shot at a limb reaches the
+// character). The engine never needs to know the game's types.
+//
+// An empty magazine reloads by itself when there is spare ammunition; a reload takes
+// `reload_seconds` of game time and moves as many rounds as fit from the spare
+// ammunition into the magazine.
+//
+// Aiming zooms the aiming camera to `zoom_field_of_view` and restores its own field
+// of view when aiming stops or the gun is put away.
+
+#include "engine/core/component.h"
+#include "engine/physics/physics.h"
+
+#include <string>
+
+namespace engine {
+
+class AudioClip;
+class Camera;
+class GameObject;
+
+class Gun final : public Behaviour {
+public:
+    bool owned = false;
+    float damage = 50.0f;
+    float range = 1000.0f;      // metres
+    int magazine_size = 5;
+    int ammo_in_magazine = 5;
+    int spare_ammo = 20;
+    float fire_interval = 0.5f; // seconds of game time between shots
+    float reload_seconds = 1.5f;
+    float zoom_field_of_view = 20.0f;
+    // Layers the ray can hit. Layer 2 is left out: the player's own colliders go
+    // there, so a ray cast from inside the player does not stop at the player.
+    uint32_t hit_layers = all_layers & ~(1u << 2);
+    std::string damage_message = "ApplyDamage";
+    Ref<AudioClip> fire_sound;
+    Ref<AudioClip> empty_sound;
+    Ref<AudioClip> reload_sound;
+
+    // What the last shot did.
+    struct Shot {
+        bool fired = false;
+        bool hit = false;
+        Ref<GameObject> target; // the object that took the message (empty if none did)
+        glm::vec3 point{0.0f};
+        float distance = 0.0f;
+    };
+
+    // Fires one round. False when the gun cannot fire now (not owned, put away,
+    // reloading, between shots, or the magazine is empty).
+    bool fire();
+    // Starts a reload; false when the magazine is full, there is no spare ammunition
+    // or a reload is already running.
+    bool reload();
+    bool is_reloading() const { return m_reload_done_at >= 0.0; }
+    void add_spare_ammo(int rounds) { spare_ammo += rounds; }
+    const Shot& last_shot() const { return m_last_shot; }
+
+    void set_aiming(bool aiming);
+    bool is_aiming() const { return m_aiming; }
+
+    // The camera this gun aims with (see above); null when there is none.
+    Camera* aiming_camera() const;
+
+    void on_frame() override;
+    void on_disable() override;
+
+private:
+    void finish_reload();
+    void deliver(const RaycastHit& hit);
+    void play(const Ref<AudioClip>& clip);
+
+    double m_next_shot_at = 0.0;
+    double m_reload_done_at = -1.0;
+    bool m_aiming = false;
+    float m_saved_fov = 60.0f;
+    Shot m_last_shot;
+};
+
+// The rack: a parent whose direct children carry the guns. One gun is selected at a
+// time; its object is active and the other guns' objects are not. On its first
+// frame the rack selects the first owned gun.
+class WeaponRack final : public Behaviour {
+public:
+    // The aiming camera of every gun in the rack; the main camera when unset.
+    Ref<Camera> camera;
+
+    // Gun of child `index`; null when that child has none or there is no such child.
+    Gun* gun(int index) const;
+    int gun_count() const;
+    // Selects gun `index`. False (nothing changes) when there is no such gun or it
+    // is not owned.
+    bool select(int index);
+    // Selects the next / previous owned gun, wrapping around; false when none other.
+    bool select_next();
+    bool select_previous();
+    // -1 when none is selected.
+    int selected_index() const { return m_selected; }
+    Gun* selected() const { return m_selected >= 0 ? gun(m_selected) : nullptr; }
+
+    bool fire();
+    bool reload();
+    void set_aiming(bool aiming);
+    void toggle_aiming();
+
+    void on_first_frame() override;
+
+private:
+    bool step(int direction);
+    int m_selected = -1;
+};
+
+} // namespace engine

@@ -1,0 +1,108 @@
+#include "engine/kit/touch_input.h"
+
+#include "engine/core/engine.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+Input* input_or_null()
+{
+    Engine* e = Engine::current_or_null();
+    return e ? &e->input() : nullptr;
+}
+} // namespace
+
+bool TouchInput::button(std::string_view name)
+{
+    Input* in = input_or_null();
+    return in && in->button(name);
+}
+
+bool TouchInput::button_down(std::string_view name)
+{
+    Input* in = input_or_null();
+    return in && in->button_down(name);
+}
+
+bool TouchInput::key(Key key)
+{
+    Input* in = input_or_null();
+    return in && in->key(key);
+}
+
+bool TouchInput::key_down(Key key)
+{
+    Input* in = input_or_null();
+    return in && in->key_down(key);
+}
+
+float TouchInput::axis(std::string_view name)
+{
+    Input* in = input_or_null();
+    return in ? in->axis(name) : 0.0f;
+}
+
+void TouchInput::tap_button(std::string_view name)
+{
+    if (Input* in = input_or_null())
+        in->tap_button(name);
+}
+
+void TouchInput::press_button(std::string_view name)
+{
+    if (Input* in = input_or_null())
+        in->press_button(name);
+}
+
+void TouchInput::release_button(std::string_view name)
+{
+    if (Input* in = input_or_null())
+        in->release_button(name);
+}
+
+void TouchInput::tap_key(Key key)
+{
+    if (Input* in = input_or_null())
+        in->tap_key(key);
+}
+
+void TouchInput::set_axis(std::string_view name, float value)
+{
+    if (Input* in = input_or_null())
+        in->set_axis(name, value);
+}
+
+void TouchInput::feed_desktop(Input& input, const DesktopInputFrame& frame)
+{
+    float horizontal = (frame.right ? 1.0f : 0.0f) - (frame.left ? 1.0f : 0.0f);
+    float vertical = (frame.forward ? 1.0f : 0.0f) - (frame.back ? 1.0f : 0.0f);
+    glm::vec2 look = frame.mouse_captured ? frame.mouse_delta * mouse_pixels_to_axis : glm::vec2(0.0f);
+
+    const float middle = frame.screen_size.x * 0.5f;
+    for (auto& t : frame.touches) {
+        if (t.start.x < middle) {
+            glm::vec2 stick = (t.position - t.start) / stick_radius;
+            horizontal += stick.x;
+            vertical += stick.y;
+        } else {
+            look += t.delta * touch_pixels_to_axis;
+        }
+    }
+    input.set_axis("Horizontal", std::clamp(horizontal, -1.0f, 1.0f));
+    input.set_axis("Vertical", std::clamp(vertical, -1.0f, 1.0f));
+    input.set_axis("Mouse X", look.x);
+    input.set_axis("Mouse Y", look.y);
+
+    if (frame.pause)
+        input.press_button("Pause");
+    else
+        input.release_button("Pause");
+    if (frame.escape)
+        input.press_key(Key::Escape);
+    else
+        input.release_key(Key::Escape);
+}
+
+} // namespace engine
