@@ -1,0 +1,302 @@
+#include "engine/physics/collider.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/reflection.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/physics/shapes.h"
+
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+ENGINE_REGISTER(Collider, "Collider")
+{
+    r.field("is_trigger", &Collider::is_trigger);
+    r.field("center", &Collider::center);
+    r.field("walkable", &Collider::walkable);
+}
+
+ENGINE_REGISTER(BoxCollider, "BoxCollider")
+{
+    r.base<Collider>();
+    r.field("size", &BoxCollider::size);
+}
+
+ENGINE_REGISTER(SphereCollider, "SphereCollider")
+{
+    r.base<Collider>();
+    r.field("radius", &SphereCollider::radius);
+}
+
+ENGINE_REGISTER(CapsuleCollider, "CapsuleCollider")
+{
+    r.base<Collider>();
+    r.field("radius", &CapsuleCollider::radius);
+    r.field("height", &CapsuleCollider::height);
+    r.field("direction", &CapsuleCollider::direction);
+}
+
+ENGINE_REGISTER(MeshCollider, "MeshCollider")
+{
+    r.base<Collider>();
+    r.field("vertices", &MeshCollider::vertices);
+    r.field("triangles", &MeshCollider::triangles);
+}
+
+ENGINE_REGISTER(TerrainCollider, "TerrainCollider")
+{
+    r.base<Collider>();
+    r.field("columns", &TerrainCollider::columns);
+    r.field("rows", &TerrainCollider::rows);
+    r.field("spacing", &TerrainCollider::spacing);
+    r.field("heights", &TerrainCollider::heights);
+}
+
+namespace {
+
+btVector3 bt(glm::vec3 v) { return {v.x, v.y, v.z}; }
+
+// Sizes below this collapse a shape; Bullet needs something to work with.
+constexpr float min_size = 1e-4f;
+
+float positive(float v) { return std::isfinite(v) && v > min_size ? v : min_size; }
+
+// Appends a triangle wound counter-clockwise when seen from outside (`outward`
+// points away from the solid), the winding the navigation mesh builder expects.
+void add_triangle(std::vector<glm::vec3>& vertices, std::vector<int>& indices, glm::vec3 a, glm::vec3 b, glm::vec3 c,
+                  glm::vec3 outward)
+{
+    if (glm::dot(glm::cross(b - a, c - a), outward) < 0.0f)
+        std::swap(b, c);
+    int base = static_cast<int>(vertices.size());
+    vertices.insert(vertices.end(), {a, b, c});
+    indices.insert(indices.end(), {base, base + 1, base + 2});
+}
+
+// The eight corners of a box of `half` extents around `centre`, in object space,
+// moved to world space, with one triangle pair per face.
+void append_box(const Transform& t, glm::vec3 centre, glm::vec3 half, std::vector<glm::vec3>& vertices,
+                std::vector<int>& indices)
+{
+    auto corner = [&](int x, int y, int z) {
+        return t.transform_point(centre + half * glm::vec3(x ? 1.0f : -1.0f, y ? 1.0f : -1.0f, z ? 1.0f : -1.0f));
+    };
+    const glm::vec3 world_centre = t.transform_point(centre);
+    for (int axis = 0; axis < 3; ++axis)
+        for (int side = 0; side < 2; ++side) {
+            glm::vec3 p[4];
+            int n = 0;
+            for (int u = 0; u < 2; ++u)
+                for (int v = 0; v < 2; ++v) {
+                    int c[3];
+                    c[axis] = side;
+                    c[(axis + 1) % 3] = u;
+                    c[(axis + 2) % 3] = u ? 1 - v : v; // walk the face's rim in order
+                    p[n++] = corner(c[0], c[1], c[2]);
+                }
+            glm::vec3 face_centre = (p[0] + p[1] + p[2] + p[3]) * 0.25f;
+            glm::vec3 outward = face_centre - world_centre;
+            add_triangle(vertices, indices, p[0], p[1], p[2], outward);
+            add_triangle(vertices, indices, p[0], p[2], p[3], outward);
+        }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Collider
+
+Collider::~Collider() = default;
+
+RigidBody* Collider::attached_body() const
+{
+    if (!m_entry)
+        return nullptr;
+    for (const Transform* t = &transform(); t; t = t->parent())
+        if (auto* body = t->game_object().get_component<RigidBody>(); body && body->entry())
+            return body;
+    return nullptr;
+}
+
+void Collider::refresh()
+{
+    if (auto* world = PhysicsWorld::current(); world && m_entry)
+        world->collider_changed(*this);
+}
+
+void Collider::on_enable()
+{
+    if (auto* world = PhysicsWorld::current())
+        world->add_collider(*this);
+}
+
+void Collider::on_disable()
+{
+    if (auto* world = PhysicsWorld::current(); world && m_entry)
+        world->remove_collider(*this);
+}
+
+// ---------------------------------------------------------------------------
+// Box, sphere, capsule
+
+void BoxCollider::append_triangles(std::vector<glm::vec3>& vertices, std::vector<int>& indices) const
+{
+    append_box(transform(), center, glm::abs(size) * 0.5f, vertices, indices);
+}
+
+std::unique_ptr<btCollisionShape> BoxCollider::make_shape(glm::vec3 scale, bool) const
+{
+    glm::vec3 half = glm::abs(size) * scale * 0.5f;
+    return std::make_unique<btBoxShape>(btVector3(positive(half.x), positive(half.y), positive(half.z)));
+}
+
+// Spheres and capsules are not ground: they add nothing to the navigation mesh.
+void SphereCollider::append_triangles(std::vector<glm::vec3>&, std::vector<int>&) const { }
+
+std::unique_ptr<btCollisionShape> SphereCollider::make_shape(glm::vec3 scale, bool) const
+{
+    float s = std::max({scale.x, scale.y, scale.z});
+    return std::make_unique<btSphereShape>(positive(std::fabs(radius) * s));
+}
+
+void CapsuleCollider::append_triangles(std::vector<glm::vec3>&, std::vector<int>&) const { }
+
+std::unique_ptr<btCollisionShape> CapsuleCollider::make_shape(glm::vec3 scale, bool) const
+{
+    int axis = std::clamp(direction, 0, 2);
+    float along = scale[axis];
+    float across = std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
+    float r = positive(std::fabs(radius) * across);
+    float between = std::max(0.0f, std::fabs(height) * along - 2.0f * r);
+    switch (axis) {
+    case 0:
+        return std::make_unique<btCapsuleShapeX>(r, between);
+    case 2:
+        return std::make_unique<btCapsuleShapeZ>(r, between);
+    default:
+        return std::make_unique<btCapsuleShape>(r, between);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Mesh
+
+std::vector<int> MeshCollider::valid_triangles() const
+{
+    std::vector<int> out;
+    const int count = static_cast<int>(vertices.size());
+    const size_t whole = triangles.size() - triangles.size() % 3;
+    bool bad = whole != triangles.size();
+    for (size_t i = 0; i < whole; i += 3) {
+        int a = triangles[i], b = triangles[i + 1], c = triangles[i + 2];
+        if (a < 0 || b < 0 || c < 0 || a >= count || b >= count || c >= count) {
+            bad = true;
+            continue;
+        }
+        out.insert(out.end(), {a, b, c});
+    }
+    if (bad)
+        Log::warning(describe() + ": triangles refer to vertices that do not exist (or are not a multiple of 3); those are left out");
+    return out;
+}
+
+void MeshCollider::append_triangles(std::vector<glm::vec3>& out_vertices, std::vector<int>& out_indices) const
+{
+    const int base = static_cast<int>(out_vertices.size());
+    const Transform& t = transform();
+    for (const glm::vec3& v : vertices)
+        out_vertices.push_back(t.transform_point(v + center));
+    for (int i : valid_triangles())
+        out_indices.push_back(base + i);
+}
+
+std::unique_ptr<btCollisionShape> MeshCollider::make_shape(glm::vec3 scale, bool for_dynamic_body) const
+{
+    std::vector<int> tris = valid_triangles();
+    if (tris.empty())
+        return nullptr;
+    if (for_dynamic_body) {
+        // Moving triangle soups do not collide reliably: a simulated body uses the hull.
+        auto hull = std::make_unique<btConvexHullShape>();
+        for (const glm::vec3& v : vertices)
+            hull->addPoint(bt(v * scale), false);
+        hull->recalcLocalAabb();
+        return hull;
+    }
+    auto mesh = std::make_unique<btTriangleMesh>();
+    for (size_t i = 0; i < tris.size(); i += 3)
+        mesh->addTriangle(bt(vertices[tris[i]] * scale), bt(vertices[tris[i + 1]] * scale),
+                          bt(vertices[tris[i + 2]] * scale));
+    return std::make_unique<internal::OwningMeshShape>(std::move(mesh));
+}
+
+// ---------------------------------------------------------------------------
+// Terrain
+
+std::vector<float> TerrainCollider::samples() const
+{
+    const int c = std::max(columns, 2), r = std::max(rows, 2);
+    const size_t want = static_cast<size_t>(c) * static_cast<size_t>(r);
+    bool ok = columns >= 2 && rows >= 2 && (heights.empty() || heights.size() == want);
+    for (float h : heights)
+        ok = ok && std::isfinite(h);
+    if (!ok && !m_reported) {
+        m_reported = true;
+        Log::error(describe() + ": terrain needs at least 2 x 2 samples and " + std::to_string(want) +
+                   " finite heights (has " + std::to_string(heights.size()) + "); using flat ground");
+    }
+    if (ok && !heights.empty())
+        return heights;
+    return std::vector<float>(want, 0.0f);
+}
+
+void TerrainCollider::append_triangles(std::vector<glm::vec3>& vertices, std::vector<int>& indices) const
+{
+    const std::vector<float> h = samples();
+    const int c = std::max(columns, 2), r = std::max(rows, 2);
+    const float s = positive(spacing);
+    const Transform& t = transform();
+    const int base = static_cast<int>(vertices.size());
+    for (int z = 0; z < r; ++z)
+        for (int x = 0; x < c; ++x)
+            vertices.push_back(t.transform_point(center + glm::vec3(x * s, h[z * c + x], z * s)));
+    for (int z = 0; z + 1 < r; ++z)
+        for (int x = 0; x + 1 < c; ++x) {
+            int p00 = base + z * c + x, p10 = p00 + 1, p01 = p00 + c, p11 = p01 + 1;
+            // Counter-clockwise seen from above.
+            indices.insert(indices.end(), {p00, p01, p11, p00, p11, p10});
+        }
+}
+
+std::unique_ptr<btCollisionShape> TerrainCollider::make_shape(glm::vec3 scale, bool) const
+{
+    // The Bullet shape reads the samples in place: they live as long as the shape
+    // (the world destroys a collider's old shape before asking for a new one).
+    m_samples = samples();
+    const std::vector<float>& h = m_samples;
+    const int c = std::max(columns, 2), r = std::max(rows, 2);
+    const float s = positive(spacing);
+    auto [lo, hi] = std::minmax_element(h.begin(), h.end());
+    float min_h = *lo, max_h = *hi;
+    if (max_h - min_h < min_size)
+        max_h = min_h + min_size;
+    auto field = std::make_unique<btHeightfieldTerrainShape>(c, r, h.data(), min_h, max_h, 1, false);
+    field->setLocalScaling(btVector3(s * scale.x, scale.y, s * scale.z));
+    // Bullet centres a height field on its bounding box; our terrain starts at the
+    // object's origin, so the field sits inside a compound at the right offset.
+    btVector3 offset((c - 1) * s * scale.x * 0.5f, (min_h + max_h) * 0.5f * scale.y, (r - 1) * s * scale.z * 0.5f);
+    auto compound = std::make_unique<internal::OwningCompound>();
+    btTransform local;
+    local.setIdentity();
+    local.setOrigin(offset);
+    compound->add_owned(local, std::move(field));
+    return compound;
+}
+
+} // namespace engine

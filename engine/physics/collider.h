@@ -1,0 +1,154 @@
+#pragma once
+// Colliders: the shapes of scene objects in the physics world.
+//
+// A collider joins the world of the current scene when it is enabled and its object
+// is active, and leaves it when it is disabled or destroyed. It belongs to the
+// nearest running `RigidBody` on its object or a parent (`attached_body()`); a
+// collider with no body is static: it never moves by itself, but it follows its
+// transform when game code moves it.
+//
+// Triggers (`is_trigger`) have no physical response: they only report colliders
+// that enter them, to `Behaviour::on_trigger_enter` on both objects. Events need a
+// body (dynamic or kinematic) on at least one side; two static colliders never
+// report each other.
+//
+// Sizes are in metres in the object's own space and are multiplied by its world
+// scale when the shape is built (spheres and capsule radii take the largest axis).
+
+#include "engine/core/component.h"
+
+#include <glm/glm.hpp>
+
+#include <memory>
+#include <vector>
+
+class btCollisionShape;
+
+namespace engine {
+
+class RigidBody;
+namespace internal {
+struct ColliderEntry;
+}
+
+class Collider : public Component {
+public:
+    ~Collider() override;
+
+    // Content fields.
+    // Whether the collider is a trigger volume: no physical response, enter events only.
+    bool is_trigger = false;
+    // Offset of the shape's centre from the object's origin, metres, object space.
+    glm::vec3 center{0.0f};
+    // Whether the navigation mesh treats the shape's surface as walkable ground.
+    bool walkable = false;
+
+    // The running body this collider moves with, or null for a static collider (or
+    // when the collider is not in a world). Valid for the current frame.
+    RigidBody* attached_body() const;
+
+    // Appends the shape's surface as world-space triangles (three indices each, into
+    // `vertices`), for building the navigation mesh.
+    virtual void append_triangles(std::vector<glm::vec3>& vertices, std::vector<int>& indices) const = 0;
+
+    // Engine only: a new Bullet shape for the given world scale, centred on the
+    // collider's frame (its object's origin moved by `center`). Null when the
+    // collider has nothing to collide with (an empty mesh).
+    virtual std::unique_ptr<btCollisionShape> make_shape(glm::vec3 scale, bool for_dynamic_body) const = 0;
+
+    // Call after changing a content field at run time: the shape is rebuilt before
+    // the next physics step or ray cast.
+    void refresh();
+
+    void on_enable() override;
+    void on_disable() override;
+
+    internal::ColliderEntry* entry() const { return m_entry; }
+    void set_entry(internal::ColliderEntry* entry) { m_entry = entry; }
+
+protected:
+    Collider() = default;
+
+private:
+    internal::ColliderEntry* m_entry = nullptr; // owned by the physics world
+};
+
+// An axis-aligned box in the object's space.
+class BoxCollider final : public Collider {
+public:
+    // Full edge lengths along X, Y and Z, metres.
+    glm::vec3 size{1.0f};
+
+    void append_triangles(std::vector<glm::vec3>& vertices, std::vector<int>& indices) const override;
+    std::unique_ptr<btCollisionShape> make_shape(glm::vec3 scale, bool for_dynamic_body) const override;
+};
+
+class SphereCollider final : public Collider {
+public:
+    // Metres.
+    float radius = 0.5f;
+
+    void append_triangles(std::vector<glm::vec3>& vertices, std::vector<int>& indices) const override;
+    std::unique_ptr<btCollisionShape> make_shape(glm::vec3 scale, bool for_dynamic_body) const override;
+};
+
+// A capsule along one of the object's axes.
+class CapsuleCollider final : public Collider {
+public:
+    // Radius of the rounded ends, metres.
+    float radius = 0.5f;
+    // Total length from end to end, metres, ends included (at least 2 x radius).
+    float height = 2.0f;
+    // The long axis: 0 = X, 1 = Y, 2 = Z.
+    int direction = 1;
+
+    void append_triangles(std::vector<glm::vec3>& vertices, std::vector<int>& indices) const override;
+    std::unique_ptr<btCollisionShape> make_shape(glm::vec3 scale, bool for_dynamic_body) const override;
+};
+
+// A triangle mesh given in content (static scenery, terrain pieces). On a dynamic
+// body the mesh collides as the convex hull of its vertices.
+class MeshCollider final : public Collider {
+public:
+    // Vertex positions, metres, object space.
+    std::vector<glm::vec3> vertices;
+    // Three vertex indices per triangle. Triangles with an index out of range are
+    // left out (reported once when the shape is built).
+    std::vector<int> triangles;
+
+    void append_triangles(std::vector<glm::vec3>& vertices, std::vector<int>& indices) const override;
+    std::unique_ptr<btCollisionShape> make_shape(glm::vec3 scale, bool for_dynamic_body) const override;
+
+private:
+    // Triangles whose indices are all valid, and whether a problem was reported.
+    std::vector<int> valid_triangles() const;
+};
+
+// A height field for terrain: `columns` x `rows` height samples `spacing` metres
+// apart, starting at the object's origin (plus `center`) and running along +X and
+// +Z. Terrain is always walkable for the navigation mesh.
+class TerrainCollider final : public Collider {
+public:
+    // Number of samples along X and along Z, at least 2 each.
+    int columns = 2;
+    int rows = 2;
+    // Distance between neighbouring samples, metres.
+    float spacing = 1.0f;
+    // Heights in metres, row by row (X fastest), `columns` x `rows` values. Empty
+    // means flat ground at height 0. A list of another length is reported and the
+    // terrain is flat.
+    std::vector<float> heights;
+
+    void append_triangles(std::vector<glm::vec3>& vertices, std::vector<int>& indices) const override;
+    std::unique_ptr<btCollisionShape> make_shape(glm::vec3 scale, bool for_dynamic_body) const override;
+
+    // The samples in use: `heights`, or flat ground when `heights` is wrong (reported
+    // once).
+    std::vector<float> samples() const;
+
+private:
+    mutable std::vector<float> m_samples;
+    mutable bool m_reported = false;
+};
+
+} // namespace engine

@@ -1,0 +1,793 @@
+#include "engine/physics/physics_world.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/guard.h"
+#include "engine/core/log.h"
+#include "engine/core/service_registry.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/physics/shapes.h"
+#include "engine/physics/wheel_collider.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <unordered_map>
+#include <utility>
+
+namespace engine {
+
+ENGINE_SERVICE(PhysicsWorld, 40) { return std::make_unique<PhysicsWorld>(engine); }
+
+namespace internal {
+
+struct BodyEntry;
+
+struct ColliderEntry {
+    Collider* collider = nullptr;
+    // The body the collider belongs to: a compound child of it (solid colliders)
+    // or a separate object that follows it (triggers). Null for static colliders.
+    BodyEntry* owner = nullptr;
+    std::unique_ptr<btCollisionShape> shape;
+    // The collider's own Bullet object: static colliders and triggers.
+    std::unique_ptr<btCollisionObject> object;
+    glm::vec3 built_scale{0.0f};
+    glm::vec3 last_position{0.0f};
+    glm::quat last_rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    bool attached = false;
+    bool needs_rebuild = true;
+    WheelCollider* wheel = nullptr;
+};
+
+struct BodyEntry {
+    RigidBody* body = nullptr;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> rigid;
+    // Compound child i is children[i].
+    std::vector<ColliderEntry*> children;
+    bool in_world = false;
+    bool needs_rebuild = true;
+    // The pose last written to (or taken from) the transform: a transform that no
+    // longer matches it has been moved by game code.
+    glm::vec3 written_position{0.0f};
+    glm::quat written_rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 velocity_before_step{0.0f};
+    bool dynamic() const { return !body->kinematic; }
+};
+
+} // namespace internal
+
+using internal::BodyEntry;
+using internal::ColliderEntry;
+
+namespace {
+
+// Bullet's user index on our objects says what the user pointer is.
+constexpr int tag_collider = 1;
+constexpr int tag_body = 2;
+
+// Broadphase groups. A pair is considered when each side's group is in the other's
+// mask; the table keeps static-static pairs (and kinematic-static solids) out, so
+// events need a body on at least one side.
+constexpr int group_static = 1 << 6;
+constexpr int group_static_trigger = 1 << 7;
+constexpr int group_dynamic = 1 << 8;
+constexpr int group_kinematic = 1 << 9;
+constexpr int group_body_trigger = 1 << 10;
+
+int mask_for(int group)
+{
+    switch (group) {
+    case group_static:
+        return group_dynamic | group_body_trigger;
+    case group_static_trigger:
+        return group_dynamic | group_kinematic | group_body_trigger;
+    case group_dynamic:
+        return group_static | group_static_trigger | group_dynamic | group_kinematic | group_body_trigger;
+    case group_kinematic:
+        return group_dynamic | group_static_trigger | group_body_trigger;
+    default: // group_body_trigger
+        return group_static | group_static_trigger | group_dynamic | group_kinematic | group_body_trigger;
+    }
+}
+
+// A contact counts once its closest points are this close (metres).
+constexpr float contact_slop = 0.005f;
+// Rays longer than this are cut (an "endless" ray).
+constexpr float max_ray_length = 100000.0f;
+
+btVector3 bt(glm::vec3 v) { return {v.x, v.y, v.z}; }
+glm::vec3 gl(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btQuaternion bt(glm::quat q) { return {q.x, q.y, q.z, q.w}; }
+glm::quat gl(const btQuaternion& q) { return glm::quat(q.w(), q.x(), q.y(), q.z()); }
+
+btTransform pose(glm::vec3 position, glm::quat rotation) { return btTransform(bt(rotation), bt(position)); }
+
+bool same_pose(glm::vec3 p0, glm::quat r0, glm::vec3 p1, glm::quat r1)
+{
+    return glm::all(glm::lessThanEqual(glm::abs(p0 - p1), glm::vec3(1e-5f))) && std::fabs(glm::dot(r0, r1)) > 1.0f - 1e-7f;
+}
+
+glm::vec3 world_scale(const Transform& t)
+{
+    glm::vec3 s = glm::abs(t.lossy_scale());
+    return glm::vec3(std::isfinite(s.x) ? s.x : 1.0f, std::isfinite(s.y) ? s.y : 1.0f, std::isfinite(s.z) ? s.z : 1.0f);
+}
+
+// The world pose of a collider's shape: its object's pose moved by `center`.
+void collider_pose(const Collider& c, glm::vec3 scale, glm::vec3& position, glm::quat& rotation)
+{
+    const Transform& t = c.transform();
+    rotation = t.rotation();
+    position = t.position() + rotation * (c.center * scale);
+}
+
+uint64_t key_of(ObjectId id) { return (static_cast<uint64_t>(id.index) << 32) | id.generation; }
+
+std::pair<uint64_t, uint64_t> pair_key(ObjectId a, ObjectId b)
+{
+    uint64_t x = key_of(a), y = key_of(b);
+    return x < y ? std::make_pair(x, y) : std::make_pair(y, x);
+}
+
+bool layer_selected(const Collider& c, uint32_t mask)
+{
+    if (mask == all_layers)
+        return true;
+    int layer = c.game_object().layer();
+    return layer >= 0 && layer < 32 && (mask & (1u << layer)) != 0;
+}
+
+} // namespace
+
+struct PhysicsWorld::Impl {
+    explicit Impl(Engine& e) : engine(e) { world.setGravity(btVector3(0.0f, -9.81f, 0.0f)); }
+    ~Impl()
+    {
+        // Bullet's world must not outlive the objects in it, nor see them freed.
+        for (auto& [id, body] : bodies)
+            if (body->in_world)
+                world.removeRigidBody(body->rigid.get());
+        for (auto& [id, c] : colliders)
+            if (c->object)
+                world.removeCollisionObject(c->object.get());
+    }
+
+    Engine& engine;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+
+    std::unordered_map<uint64_t, std::unique_ptr<ColliderEntry>> colliders;
+    std::unordered_map<uint64_t, std::unique_ptr<BodyEntry>> bodies;
+    std::vector<ColliderEntry*> wheels;
+    bool structure_dirty = false;
+    uint64_t synced_frame = ~0ull;
+    // Contacts (collider pairs) of the latest step.
+    std::set<std::pair<uint64_t, uint64_t>> contacts;
+
+    // ---- structure ----
+
+    BodyEntry* owner_of(const Collider& c) const
+    {
+        for (const Transform* t = &c.transform(); t; t = t->parent())
+            if (auto* body = t->game_object().get_component<RigidBody>(); body && body->entry())
+                return body->entry();
+        return nullptr;
+    }
+
+    void take_out_of_world(BodyEntry& b)
+    {
+        if (b.in_world) {
+            world.removeRigidBody(b.rigid.get());
+            b.in_world = false;
+        }
+        b.needs_rebuild = true;
+        structure_dirty = true;
+    }
+
+    void detach(ColliderEntry& c)
+    {
+        if (c.object) {
+            world.removeCollisionObject(c.object.get());
+            c.object.reset();
+        }
+        if (c.owner && std::find(c.owner->children.begin(), c.owner->children.end(), &c) != c.owner->children.end()) {
+            // The compound refers to this shape: take the body out until it is rebuilt.
+            take_out_of_world(*c.owner);
+            std::erase(c.owner->children, &c);
+        }
+        c.shape.reset();
+        c.owner = nullptr;
+        c.attached = false;
+    }
+
+    void attach(ColliderEntry& c, BodyEntry* owner)
+    {
+        Collider& col = *c.collider;
+        c.owner = owner;
+        c.attached = true;
+        c.needs_rebuild = false;
+        c.built_scale = world_scale(col.transform());
+        const bool solid_child = owner && !col.is_trigger;
+        c.shape = col.make_shape(c.built_scale, solid_child && owner->dynamic());
+        if (!c.shape)
+            return; // wheels, empty meshes: nothing to collide with
+        if (solid_child) {
+            owner->children.push_back(&c);
+            take_out_of_world(*owner);
+            return;
+        }
+        c.object = std::make_unique<btCollisionObject>();
+        c.object->setCollisionShape(c.shape.get());
+        c.object->setUserPointer(&c);
+        c.object->setUserIndex(tag_collider);
+        int flags = 0, group = 0;
+        if (col.is_trigger) {
+            flags = btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                    (owner ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT);
+            group = owner ? group_body_trigger : group_static_trigger;
+            c.object->setActivationState(DISABLE_DEACTIVATION);
+        } else {
+            flags = btCollisionObject::CF_STATIC_OBJECT;
+            group = group_static;
+            c.object->setActivationState(ISLAND_SLEEPING);
+        }
+        c.object->setCollisionFlags(flags);
+        collider_pose(col, c.built_scale, c.last_position, c.last_rotation);
+        c.object->setWorldTransform(pose(c.last_position, c.last_rotation));
+        world.addCollisionObject(c.object.get(), group, mask_for(group));
+    }
+
+    void rebuild_body(BodyEntry& b)
+    {
+        RigidBody& rb = *b.body;
+        // The motion carries over: from the old Bullet body, or what the component
+        // kept while it had none.
+        const glm::vec3 linear = rb.velocity();
+        const glm::vec3 angular = rb.angular_velocity();
+        if (b.in_world) {
+            world.removeRigidBody(b.rigid.get());
+            b.in_world = false;
+        }
+        b.needs_rebuild = false;
+
+        const Transform& t = rb.transform();
+        b.written_position = t.position();
+        b.written_rotation = t.rotation();
+        const btTransform body_pose = pose(b.written_position, b.written_rotation);
+        const btTransform inverse = body_pose.inverse();
+
+        b.rigid.reset(); // before the compound it refers to
+        b.compound = std::make_unique<btCompoundShape>();
+        for (ColliderEntry* c : b.children) {
+            glm::vec3 p;
+            glm::quat q;
+            collider_pose(*c->collider, c->built_scale, p, q);
+            b.compound->addChildShape(inverse * pose(p, q), c->shape.get());
+        }
+
+        const bool dynamic = b.dynamic();
+        const float mass = dynamic ? (rb.mass > 0.0f && std::isfinite(rb.mass) ? rb.mass : 0.001f) : 0.0f;
+        btVector3 inertia(0.0f, 0.0f, 0.0f);
+        if (dynamic) {
+            if (b.children.empty())
+                inertia = btVector3(1.0f, 1.0f, 1.0f) * (0.4f * mass * 0.25f); // a 0.5 m ball
+            else
+                b.compound->calculateLocalInertia(mass, inertia);
+        }
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, b.compound.get(), inertia);
+        info.m_linearDamping = std::clamp(rb.drag, 0.0f, 1.0f);
+        info.m_angularDamping = std::clamp(rb.angular_drag, 0.0f, 1.0f);
+        b.rigid = std::make_unique<btRigidBody>(info);
+        b.rigid->setWorldTransform(body_pose);
+        b.rigid->setInterpolationWorldTransform(body_pose);
+        b.rigid->setUserPointer(&b);
+        b.rigid->setUserIndex(tag_body);
+        int group = group_dynamic;
+        if (!dynamic) {
+            b.rigid->setCollisionFlags(b.rigid->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            b.rigid->setActivationState(DISABLE_DEACTIVATION);
+            group = group_kinematic;
+        }
+        if (!rb.use_gravity)
+            b.rigid->setFlags(b.rigid->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        world.addRigidBody(b.rigid.get(), group, mask_for(group));
+        b.in_world = true;
+        if (!rb.use_gravity)
+            b.rigid->setGravity(btVector3(0.0f, 0.0f, 0.0f));
+        apply_constraints(b);
+        if (dynamic) {
+            b.rigid->setLinearVelocity(bt(linear));
+            b.rigid->setAngularVelocity(bt(angular));
+            b.rigid->activate(true);
+        }
+    }
+
+    void apply_constraints(BodyEntry& b)
+    {
+        const RigidbodyConstraints c = b.body->constraints;
+        auto free = [&](RigidbodyConstraints f) { return has_flag(c, f) ? 0.0f : 1.0f; };
+        b.rigid->setLinearFactor(btVector3(free(RigidbodyConstraints::FreezePositionX),
+                                           free(RigidbodyConstraints::FreezePositionY),
+                                           free(RigidbodyConstraints::FreezePositionZ)));
+        b.rigid->setAngularFactor(btVector3(free(RigidbodyConstraints::FreezeRotationX),
+                                            free(RigidbodyConstraints::FreezeRotationY),
+                                            free(RigidbodyConstraints::FreezeRotationZ)));
+    }
+
+    void reconcile()
+    {
+        // Rebuilding can mark further work (a collider's new scale), so go round
+        // until nothing is left; each round settles at least every entry it saw.
+        for (int round = 0; structure_dirty && round < 4; ++round) {
+            structure_dirty = false;
+            for (auto& [id, c] : colliders) {
+                BodyEntry* owner = owner_of(*c->collider);
+                if (!c->attached || c->needs_rebuild || owner != c->owner) {
+                    detach(*c);
+                    attach(*c, owner);
+                }
+            }
+            for (auto& [id, b] : bodies)
+                if (b->needs_rebuild)
+                    rebuild_body(*b);
+        }
+    }
+
+    // Step 1 of a physics step (see the header). `dt` > 0 also gives kinematic
+    // bodies the velocity of their move, so they push what they run into.
+    void catch_up()
+    {
+        reconcile();
+        for (auto& [id, c] : colliders) {
+            if (!c->object)
+                continue;
+            const Collider& col = *c->collider;
+            glm::vec3 scale = world_scale(col.transform());
+            if (scale != c->built_scale) {
+                c->needs_rebuild = true;
+                structure_dirty = true;
+                continue;
+            }
+            glm::vec3 p;
+            glm::quat q;
+            collider_pose(col, scale, p, q);
+            if (same_pose(p, q, c->last_position, c->last_rotation))
+                continue;
+            c->last_position = p;
+            c->last_rotation = q;
+            c->object->setWorldTransform(pose(p, q));
+            world.updateSingleAabb(c->object.get());
+        }
+        for (auto& [id, b] : bodies) {
+            if (!b->in_world)
+                continue;
+            const Transform& t = b->body->transform();
+            glm::vec3 p = t.position();
+            glm::quat q = t.rotation();
+            if (same_pose(p, q, b->written_position, b->written_rotation))
+                continue;
+            b->written_position = p;
+            b->written_rotation = q;
+            b->rigid->setWorldTransform(pose(p, q));
+            if (b->dynamic()) {
+                // Moved by game code: a teleport.
+                b->rigid->setInterpolationWorldTransform(pose(p, q));
+                b->rigid->activate(true);
+            }
+            world.updateSingleAabb(b->rigid.get());
+        }
+        reconcile();
+        synced_frame = engine.time().frame_count();
+    }
+
+    ColliderEntry* collider_at(const btCollisionObject* object, int child) const
+    {
+        if (object->getUserIndex() == tag_collider)
+            return static_cast<ColliderEntry*>(object->getUserPointer());
+        if (object->getUserIndex() != tag_body)
+            return nullptr;
+        auto* b = static_cast<BodyEntry*>(object->getUserPointer());
+        if (b->children.empty())
+            return nullptr;
+        if (child < 0 || child >= static_cast<int>(b->children.size()))
+            child = 0;
+        return b->children[static_cast<size_t>(child)];
+    }
+
+    glm::vec3 velocity_of(const ColliderEntry& c) const
+    {
+        return c.owner ? c.owner->velocity_before_step : glm::vec3(0.0f);
+    }
+
+    struct PendingEvent {
+        Ref<Collider> a, b;
+        bool trigger = false;
+        glm::vec3 point{0.0f};
+        glm::vec3 normal_on_b{0.0f}; // from b toward a
+        glm::vec3 velocity_a{0.0f}, velocity_b{0.0f};
+    };
+
+    std::vector<PendingEvent> collect_contacts()
+    {
+        std::vector<PendingEvent> events;
+        std::set<std::pair<uint64_t, uint64_t>> now;
+        const int manifolds = dispatcher.getNumManifolds();
+        for (int i = 0; i < manifolds; ++i) {
+            btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            const int n = m->getNumContacts();
+            int best = -1;
+            for (int k = 0; k < n; ++k)
+                if (m->getContactPoint(k).getDistance() <= contact_slop &&
+                    (best < 0 || m->getContactPoint(k).getDistance() < m->getContactPoint(best).getDistance()))
+                    best = k;
+            if (best < 0)
+                continue;
+            const btManifoldPoint& pt = m->getContactPoint(best);
+            ColliderEntry* a = collider_at(m->getBody0(), pt.m_index0);
+            ColliderEntry* b = collider_at(m->getBody1(), pt.m_index1);
+            if (!a || !b || a == b)
+                continue;
+            auto key = pair_key(a->collider->id(), b->collider->id());
+            if (!now.insert(key).second || contacts.count(key))
+                continue;
+            PendingEvent e;
+            e.a = a->collider;
+            e.b = b->collider;
+            e.trigger = a->collider->is_trigger || b->collider->is_trigger;
+            e.point = gl(pt.getPositionWorldOnB());
+            e.normal_on_b = gl(pt.m_normalWorldOnB);
+            e.velocity_a = velocity_of(*a);
+            e.velocity_b = velocity_of(*b);
+            events.push_back(std::move(e));
+        }
+        contacts.swap(now);
+        return events;
+    }
+
+    // The running behaviours that hear about a contact of `c`: those on its object,
+    // and those on its body's object when the body sits on a parent.
+    static std::vector<Ref<Behaviour>> listeners(Collider& c)
+    {
+        std::vector<Ref<Behaviour>> out;
+        for (Behaviour* b : c.game_object().get_components<Behaviour>())
+            out.emplace_back(b);
+        if (RigidBody* body = c.attached_body(); body && &body->game_object() != &c.game_object())
+            for (Behaviour* b : body->game_object().get_components<Behaviour>())
+                out.emplace_back(b);
+        return out;
+    }
+
+    static void deliver(Collider& receiver, Collider& other, const PendingEvent& e, bool receiver_is_a)
+    {
+        Collision collision;
+        collision.collider = &other;
+        collision.point = e.point;
+        collision.normal = receiver_is_a ? e.normal_on_b : -e.normal_on_b;
+        collision.relative_velocity = receiver_is_a ? e.velocity_a - e.velocity_b : e.velocity_b - e.velocity_a;
+        for (const Ref<Behaviour>& ref : listeners(receiver)) {
+            Behaviour* b = ref.get();
+            if (!b || !b->is_active_and_enabled())
+                continue;
+            if (!other.entry())
+                return; // the other collider left the world during delivery
+            if (e.trigger)
+                guarded(b, "trigger enter", [&] { b->on_trigger_enter(other); });
+            else
+                guarded(b, "collision enter", [&] { b->on_collision_enter(collision); });
+        }
+    }
+
+    void deliver_all(const std::vector<PendingEvent>& events)
+    {
+        for (const PendingEvent& e : events) {
+            Collider* a = e.a.get();
+            Collider* b = e.b.get();
+            if (!a || !b || !a->entry() || !b->entry())
+                continue;
+            deliver(*a, *b, e, true);
+            if (a->entry() && b->entry())
+                deliver(*b, *a, e, false);
+        }
+    }
+
+    void update_wheels(PhysicsWorld& self)
+    {
+        for (ColliderEntry* c : wheels) {
+            WheelCollider& w = *c->wheel;
+            const Transform& t = w.transform();
+            glm::vec3 scale = world_scale(t);
+            glm::vec3 origin;
+            glm::quat q;
+            collider_pose(w, scale, origin, q);
+            glm::vec3 down = -(q * glm::vec3(0.0f, 1.0f, 0.0f));
+            float reach = std::fabs(w.radius) * std::max({scale.x, scale.y, scale.z}) + std::fabs(w.suspension_distance);
+            RaycastHit hit;
+            if (self.raycast(origin, down, reach, hit, all_layers, w.attached_body()))
+                w.set_contact(hit.collider, hit.point, hit.normal);
+            else
+                w.set_contact(nullptr, {}, {});
+        }
+    }
+};
+
+// ---------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : m(std::make_unique<Impl>(engine)) { }
+
+PhysicsWorld::~PhysicsWorld()
+{
+    for (auto& [id, c] : m->colliders)
+        c->collider->set_entry(nullptr);
+    for (auto& [id, b] : m->bodies)
+        b->body->set_entry(nullptr);
+}
+
+PhysicsWorld* PhysicsWorld::current()
+{
+    Engine* e = Engine::current_or_null();
+    return e ? e->service<PhysicsWorld>() : nullptr;
+}
+
+glm::vec3 PhysicsWorld::gravity() const { return gl(m->world.getGravity()); }
+
+void PhysicsWorld::set_gravity(glm::vec3 g)
+{
+    m->world.setGravity(bt(g));
+    for (auto& [id, b] : m->bodies)
+        if (b->in_world && b->body->use_gravity && b->dynamic()) {
+            b->rigid->setGravity(bt(g));
+            b->rigid->activate(true);
+        }
+}
+
+std::vector<Collider*> PhysicsWorld::colliders() const
+{
+    std::vector<Collider*> out;
+    out.reserve(m->colliders.size());
+    for (auto& [id, c] : m->colliders)
+        out.push_back(c->collider);
+    return out;
+}
+
+size_t PhysicsWorld::collider_count() const { return m->colliders.size(); }
+size_t PhysicsWorld::body_count() const { return m->bodies.size(); }
+
+void PhysicsWorld::sync() { m->catch_up(); }
+
+void PhysicsWorld::physics_step(float dt)
+{
+    if (!(dt > 0.0f))
+        return;
+    m->catch_up();
+    for (auto& [id, b] : m->bodies) {
+        if (!b->in_world)
+            continue;
+        b->velocity_before_step = gl(b->rigid->getLinearVelocity());
+        if (!b->dynamic())
+            continue;
+        glm::vec3 force, velocity_change;
+        b->body->take_pending(force, velocity_change);
+        if (force != glm::vec3(0.0f) || velocity_change != glm::vec3(0.0f)) {
+            b->rigid->applyCentralForce(bt(force));
+            b->rigid->setLinearVelocity(b->rigid->getLinearVelocity() + bt(velocity_change));
+            b->rigid->activate(true);
+        }
+    }
+    m->world.stepSimulation(dt, 0);
+    for (auto& [id, b] : m->bodies) {
+        if (!b->in_world || !b->dynamic() || !b->rigid->isActive())
+            continue;
+        const btTransform& p = b->rigid->getWorldTransform();
+        Transform& t = b->body->transform();
+        t.set_position(gl(p.getOrigin()));
+        t.set_rotation(gl(p.getRotation()));
+        // Read back what the transform made of it, so rounding is not a teleport.
+        b->written_position = t.position();
+        b->written_rotation = t.rotation();
+    }
+    m->update_wheels(*this);
+    m->deliver_all(m->collect_contacts());
+}
+
+void PhysicsWorld::scene_unloading() { m->contacts.clear(); }
+
+bool PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 direction, float max_distance, RaycastHit& hit,
+                           uint32_t layer_mask, const RigidBody* ignore)
+{
+    hit = {};
+    const float length = glm::length(direction);
+    if (!(length > 1e-12f) || !std::isfinite(length) || !(max_distance > 0.0f) ||
+        !std::isfinite(origin.x) || !std::isfinite(origin.y) || !std::isfinite(origin.z))
+        return false;
+    max_distance = std::min(max_distance, max_ray_length);
+    if (m->structure_dirty || m->synced_frame != m->engine.time().frame_count())
+        m->catch_up();
+
+    const glm::vec3 dir = direction / length;
+    const btVector3 from = bt(origin), to = bt(origin + dir * max_distance);
+    const BodyEntry* ignored = ignore ? ignore->entry() : nullptr;
+
+    struct Callback final : btCollisionWorld::RayResultCallback {
+        const Impl* impl;
+        uint32_t mask;
+        const BodyEntry* ignored;
+        ColliderEntry* best = nullptr;
+        btVector3 normal;
+
+        bool needsCollision(btBroadphaseProxy* proxy) const override
+        {
+            auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (object->getUserIndex() == tag_collider) {
+                auto* c = static_cast<const ColliderEntry*>(object->getUserPointer());
+                return !c->collider->is_trigger && layer_selected(*c->collider, mask);
+            }
+            return object->getUserIndex() == tag_body && object->getUserPointer() != ignored;
+        }
+
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override
+        {
+            int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+            ColliderEntry* c = impl->collider_at(r.m_collisionObject, child);
+            if (!c || !layer_selected(*c->collider, mask) || r.m_hitFraction >= m_closestHitFraction)
+                return m_closestHitFraction;
+            m_closestHitFraction = r.m_hitFraction;
+            m_collisionObject = r.m_collisionObject;
+            best = c;
+            normal = normal_in_world ? r.m_hitNormalLocal
+                                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            return r.m_hitFraction;
+        }
+    } callback;
+    callback.impl = m.get();
+    callback.mask = layer_mask;
+    callback.ignored = ignored;
+    m->world.rayTest(from, to, callback);
+    if (!callback.best)
+        return false;
+    hit.collider = callback.best->collider;
+    hit.distance = callback.m_closestHitFraction * max_distance;
+    hit.point = origin + dir * hit.distance;
+    glm::vec3 n = gl(callback.normal);
+    float nl = glm::length(n);
+    hit.normal = nl > 0.0f ? n / nl : -dir;
+    return true;
+}
+
+// ---- component plumbing ----
+
+void PhysicsWorld::add_collider(Collider& collider)
+{
+    if (collider.entry())
+        return;
+    auto entry = std::make_unique<ColliderEntry>();
+    entry->collider = &collider;
+    entry->wheel = dynamic_cast<WheelCollider*>(&collider);
+    collider.set_entry(entry.get());
+    if (entry->wheel)
+        m->wheels.push_back(entry.get());
+    m->colliders.emplace(key_of(collider.id()), std::move(entry));
+    m->structure_dirty = true;
+}
+
+void PhysicsWorld::remove_collider(Collider& collider)
+{
+    ColliderEntry* c = collider.entry();
+    if (!c)
+        return;
+    m->detach(*c);
+    if (c->wheel) {
+        c->wheel->set_contact(nullptr, {}, {});
+        std::erase(m->wheels, c);
+    }
+    const uint64_t k = key_of(collider.id());
+    std::erase_if(m->contacts, [k](const auto& p) { return p.first == k || p.second == k; });
+    collider.set_entry(nullptr);
+    m->colliders.erase(k);
+    m->structure_dirty = true;
+}
+
+void PhysicsWorld::collider_changed(Collider& collider)
+{
+    if (ColliderEntry* c = collider.entry()) {
+        c->needs_rebuild = true;
+        m->structure_dirty = true;
+    }
+}
+
+void PhysicsWorld::add_body(RigidBody& body)
+{
+    if (body.entry())
+        return;
+    auto entry = std::make_unique<BodyEntry>();
+    entry->body = &body;
+    body.set_entry(entry.get());
+    m->bodies.emplace(key_of(body.id()), std::move(entry));
+    m->structure_dirty = true; // colliders below may now belong to it
+}
+
+void PhysicsWorld::remove_body(RigidBody& body)
+{
+    BodyEntry* b = body.entry();
+    if (!b)
+        return;
+    for (auto& [id, c] : m->colliders)
+        if (c->owner == b) {
+            m->detach(*c);
+            c->needs_rebuild = true;
+        }
+    if (b->in_world)
+        m->world.removeRigidBody(b->rigid.get());
+    body.set_entry(nullptr);
+    m->bodies.erase(key_of(body.id()));
+    m->structure_dirty = true;
+}
+
+void PhysicsWorld::body_changed(RigidBody& body)
+{
+    if (BodyEntry* b = body.entry()) {
+        // Solid colliders are rebuilt too: a mesh collides differently on a
+        // simulated body.
+        for (auto& [id, c] : m->colliders)
+            if (c->owner == b)
+                c->needs_rebuild = true;
+        b->needs_rebuild = true;
+        m->structure_dirty = true;
+    }
+}
+
+void PhysicsWorld::apply_velocity(RigidBody& body, glm::vec3 linear, glm::vec3 angular, bool set_linear, bool set_angular)
+{
+    BodyEntry* b = body.entry();
+    if (!b || !b->rigid || !body.entry()->dynamic())
+        return; // picked up from the component when the body is built
+    if (set_linear)
+        b->rigid->setLinearVelocity(bt(linear));
+    if (set_angular)
+        b->rigid->setAngularVelocity(bt(angular));
+    b->rigid->activate(true);
+}
+
+void PhysicsWorld::apply_impulse_velocity(RigidBody& body, glm::vec3 velocity_change)
+{
+    BodyEntry* b = body.entry();
+    if (!b || !b->rigid || !b->dynamic()) {
+        if (b && !b->rigid) // not built yet: keep it on the component
+            body.set_velocity(body.velocity() + velocity_change);
+        return;
+    }
+    b->rigid->setLinearVelocity(b->rigid->getLinearVelocity() + bt(velocity_change));
+    b->rigid->activate(true);
+}
+
+bool PhysicsWorld::body_velocity(const RigidBody& body, glm::vec3& linear, glm::vec3& angular) const
+{
+    const BodyEntry* b = body.entry();
+    if (!b || !b->rigid)
+        return false;
+    linear = gl(b->rigid->getLinearVelocity());
+    angular = gl(b->rigid->getAngularVelocity());
+    return true;
+}
+
+bool PhysicsWorld::body_sleeping(const RigidBody& body) const
+{
+    const BodyEntry* b = body.entry();
+    return b && b->rigid && b->dynamic() && !b->rigid->isActive();
+}
+
+// ---- the facade ----
+
+bool Physics::raycast(glm::vec3 origin, glm::vec3 direction, float max_distance, RaycastHit& hit, uint32_t layer_mask)
+{
+    hit = {};
+    PhysicsWorld* world = PhysicsWorld::current();
+    return world && world->raycast(origin, direction, max_distance, hit, layer_mask);
+}
+
+} // namespace engine
