@@ -215,7 +215,7 @@ void UiService::send_drag(GameObject& object, int phase, glm::vec2 position, glm
                 else
                     b->on_end_drag(event);
             });
-        } else if (auto* s = dynamic_cast<Selectable*>(c); s && s->accepts_input() && phase == 1) {
+        } else if (auto* s = dynamic_cast<Selectable*>(c); s && s->accepts_input() && phase != 2) {
             guarded(s, moments[phase], [&] { s->drag_to(position); });
         }
     }

@@ -16,7 +16,7 @@
 //
 // Drags go to the dragged object: `on_begin_drag`, `on_drag` for each move,
 // `on_end_drag`, to each of its running behaviours, and a selectable on it (a
-// slider or scrollbar) follows the pointer.
+// slider or scrollbar) follows the pointer from where the drag starts.
 
 #include "engine/core/input.h"
 #include "engine/core/ref.h"
