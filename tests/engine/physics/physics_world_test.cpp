@@ -1,0 +1,411 @@
+#include "engine/core/engine.h"
+#include "engine/core/reflection.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/physics/wheel_collider.h"
+#include "tests/support/harness.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+// Records the events it hears, by the other object's name.
+class ContactProbe final : public Behaviour {
+public:
+    std::vector<std::string> triggers;
+    std::vector<std::string> collisions;
+    std::vector<Collision> records;
+    bool throws = false;
+
+    void on_trigger_enter(Collider& other) override
+    {
+        triggers.push_back(other.game_object().name());
+        if (throws)
+            throw std::runtime_error("probe failed");
+    }
+    void on_collision_enter(const Collision& c) override
+    {
+        collisions.push_back(c.collider->game_object().name());
+        records.push_back(c);
+    }
+};
+
+struct Scene {
+    test::Harness game = test::Harness::boot();
+    Engine& engine() { return game.engine(); }
+
+    GameObject& object(const std::string& name, glm::vec3 position)
+    {
+        GameObject& o = engine().create_object(name);
+        o.transform().set_position(position);
+        return o;
+    }
+    BoxCollider& box(const std::string& name, glm::vec3 position, glm::vec3 size = glm::vec3(1.0f))
+    {
+        auto& b = object(name, position).add_component<BoxCollider>();
+        b.size = size;
+        return b;
+    }
+    // A flat 20 x 20 ground slab whose top face is at y = 0.
+    BoxCollider& ground() { return box("Ground", {0.0f, -0.5f, 0.0f}, {20.0f, 1.0f, 20.0f}); }
+};
+
+} // namespace
+
+ENGINE_REGISTER(ContactProbe, "Test.ContactProbe") { }
+
+TEST(PhysicsRaycast, FindsTheNearestSolidColliderOnTheMaskedLayers)
+{
+    Scene s;
+    s.ground();
+    BoxCollider& crate = s.box("Crate", {0.0f, 2.0f, 0.0f});
+    crate.game_object().set_layer(3);
+    BoxCollider& ghost = s.box("Ghost", {0.0f, 4.0f, 0.0f});
+    ghost.is_trigger = true;
+    BoxCollider& off = s.box("Off", {0.0f, 6.0f, 0.0f});
+    off.set_enabled(false);
+
+    struct Case {
+        const char* what;
+        glm::vec3 origin, direction;
+        float length;
+        uint32_t mask;
+        const char* expect; // null: no hit
+        float distance;
+    };
+    const Case cases[] = {
+        {"down onto the crate", {0, 10, 0}, {0, -1, 0}, 100, all_layers, "Crate", 7.5f},
+        {"unnormalised direction", {0, 10, 0}, {0, -5, 0}, 100, all_layers, "Crate", 7.5f},
+        {"crate's layer masked out", {0, 10, 0}, {0, -1, 0}, 100, ~(1u << 3), "Ground", 10.0f},
+        {"only the crate's layer", {0, 10, 0}, {0, -1, 0}, 100, 1u << 3, "Crate", 7.5f},
+        {"too short", {0, 10, 0}, {0, -1, 0}, 7.0f, all_layers, nullptr, 0},
+        {"empty space", {50, 10, 50}, {0, -1, 0}, 100, all_layers, nullptr, 0},
+        {"pointing away", {0, 10, 0}, {0, 1, 0}, 100, all_layers, nullptr, 0},
+        {"zero direction", {0, 10, 0}, {0, 0, 0}, 100, all_layers, nullptr, 0},
+        {"endless ray", {0, 10, 0}, {0, -1, 0}, std::numeric_limits<float>::infinity(), all_layers, "Crate", 7.5f},
+        {"negative length", {0, 10, 0}, {0, -1, 0}, -1.0f, all_layers, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RaycastHit hit;
+        hit.distance = 123.0f; // stale values must not survive a miss
+        bool found = Physics::raycast(c.origin, c.direction, c.length, hit, c.mask);
+        ASSERT_EQ(found, c.expect != nullptr);
+        if (!c.expect) {
+            EXPECT_EQ(hit.collider, nullptr);
+            EXPECT_EQ(hit.distance, 0.0f);
+            continue;
+        }
+        EXPECT_EQ(hit.collider->game_object().name(), c.expect);
+        EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+        EXPECT_NEAR(hit.point.y, c.origin.y - c.distance, 1e-3f);
+        EXPECT_NEAR(hit.normal.y, 1.0f, 1e-4f);
+    }
+}
+
+TEST(PhysicsRaycast, SeesCollidersAddedMovedAndRemovedSinceTheLastStep)
+{
+    Scene s;
+    RaycastHit hit;
+    BoxCollider& crate = s.box("Crate", {0.0f, 0.0f, 0.0f});
+    // Created this frame, before any step.
+    ASSERT_TRUE(Physics::raycast({0, 10, 0}, {0, -1, 0}, 100, hit));
+    EXPECT_EQ(hit.collider, &crate);
+
+    s.game.step();
+    crate.transform().set_position({5.0f, 0.0f, 0.0f});
+    s.game.step();
+    EXPECT_FALSE(Physics::raycast({0, 10, 0}, {0, -1, 0}, 100, hit));
+    ASSERT_TRUE(Physics::raycast({5, 10, 0}, {0, -1, 0}, 100, hit));
+
+    s.engine().destroy(crate.game_object());
+    s.game.step();
+    EXPECT_FALSE(Physics::raycast({5, 10, 0}, {0, -1, 0}, 100, hit));
+    EXPECT_EQ(PhysicsWorld::current()->collider_count(), 0u);
+}
+
+TEST(PhysicsRaycast, HitsEachColliderOfABodyOnItsOwnLayer)
+{
+    Scene s;
+    GameObject& root = s.object("Animal", {0.0f, 0.0f, 0.0f});
+    auto& body = root.add_component<RigidBody>();
+    body.kinematic = true;
+    root.add_component<BoxCollider>();
+    GameObject& head = s.object("Head", {0.0f, 0.0f, 3.0f});
+    head.transform().set_parent(&root.transform());
+    head.set_layer(5);
+    head.add_component<SphereCollider>();
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast({0, 10, 3}, {0, -1, 0}, 100, hit));
+    EXPECT_EQ(hit.collider->game_object().name(), "Head");
+    EXPECT_EQ(hit.collider->attached_body(), &body);
+    EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+    ASSERT_TRUE(Physics::raycast({0, 10, 0}, {0, -1, 0}, 100, hit));
+    EXPECT_EQ(hit.collider->game_object().name(), "Animal");
+    EXPECT_FALSE(Physics::raycast({0, 10, 3}, {0, -1, 0}, 100, hit, ~(1u << 5)));
+}
+
+TEST(PhysicsBodies, DynamicBodyFallsRestsOnTerrainAndFreezesWithTime)
+{
+    Scene s;
+    GameObject& land = s.object("Land", {-10.0f, 0.0f, -10.0f});
+    auto& terrain = land.add_component<TerrainCollider>();
+    terrain.columns = 21;
+    terrain.rows = 21;
+
+    GameObject& ball = s.object("Ball", {0.0f, 5.0f, 0.0f});
+    ball.add_component<SphereCollider>().radius = 0.5f;
+    auto& body = ball.add_component<RigidBody>();
+
+    s.game.run_for(0.5);
+    const float mid_fall = ball.transform().position().y;
+    EXPECT_LT(mid_fall, 4.0f);
+    EXPECT_LT(body.velocity().y, -1.0f);
+
+    s.engine().time().set_scale(0.0f);
+    s.game.run_for(1.0);
+    EXPECT_EQ(ball.transform().position().y, mid_fall);
+
+    s.engine().time().set_scale(1.0f);
+    s.game.run_for(4.0);
+    EXPECT_NEAR(ball.transform().position().y, 0.5f, 0.05f);
+    EXPECT_NEAR(body.velocity().y, 0.0f, 0.1f);
+}
+
+TEST(PhysicsBodies, KinematicSwitchConstraintsAndForces)
+{
+    Scene s;
+    GameObject& crate = s.object("Crate", {0.0f, 10.0f, 0.0f});
+    crate.add_component<BoxCollider>();
+    auto& body = crate.add_component<RigidBody>();
+    body.set_kinematic(true);
+    s.game.run_for(0.5);
+    EXPECT_EQ(crate.transform().position().y, 10.0f);
+
+    // A kinematic body follows its transform.
+    crate.transform().set_position({3.0f, 10.0f, 0.0f});
+    s.game.step();
+    RaycastHit hit;
+    EXPECT_TRUE(Physics::raycast({3, 20, 0}, {0, -1, 0}, 100, hit));
+
+    // Frozen along Y it cannot fall; forces still push it sideways.
+    body.set_constraints(RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezeRotation);
+    body.set_kinematic(false);
+    body.add_force({0.0f, 0.0f, 5.0f}, ForceMode::VelocityChange);
+    s.game.run_for(1.0);
+    EXPECT_NEAR(crate.transform().position().y, 10.0f, 1e-3f);
+    EXPECT_NEAR(crate.transform().position().z, 5.0f, 0.2f);
+
+    body.clear_constraints();
+    body.set_velocity({0.0f, 0.0f, 0.0f});
+    s.game.run_for(0.5);
+    EXPECT_LT(crate.transform().position().y, 9.0f);
+
+    // A force in the default mode acts over one step: dv = F / m * dt.
+    body.set_use_gravity(false);
+    body.set_mass(2.0f);
+    body.set_velocity({0.0f, 0.0f, 0.0f});
+    s.game.step();
+    body.add_force({0.0f, 0.0f, -35.0f});
+    s.game.run_for(0.2);
+    EXPECT_NEAR(body.velocity().z, -35.0f / 2.0f * s.engine().time().fixed_delta(), 1e-3f);
+}
+
+TEST(PhysicsBodies, VelocitySetBeforeTheBodyJoinsIsKept)
+{
+    Scene s;
+    GameObject& player = s.object("Player", {0.0f, 0.0f, 0.0f});
+    player.add_component<CapsuleCollider>();
+    auto& body = player.add_component<RigidBody>();
+    body.use_gravity = false;
+    body.set_velocity({0.0f, 0.0f, 1.0f});
+    s.game.run_for(1.0);
+    EXPECT_NEAR(player.transform().position().z, 1.0f, 0.05f);
+
+    // Moving the transform of a simulated body teleports it.
+    player.transform().set_position({0.0f, 3.0f, 10.0f});
+    s.game.step();
+    EXPECT_NEAR(player.transform().position().y, 3.0f, 1e-3f);
+    EXPECT_NEAR(player.transform().position().z, 10.0f, 0.05f);
+}
+
+TEST(PhysicsEvents, TriggerEnteredTwiceReportsTwiceToBothObjects)
+{
+    Scene s;
+    BoxCollider& zone = s.box("Zone", {0.0f, 0.0f, 0.0f}, glm::vec3(2.0f));
+    zone.is_trigger = true;
+    auto& zone_probe = zone.game_object().add_component<ContactProbe>();
+
+    GameObject& player = s.object("Player", {0.0f, 0.0f, -5.0f});
+    player.add_component<CapsuleCollider>();
+    player.add_component<RigidBody>().kinematic = true;
+    auto& player_probe = player.add_component<ContactProbe>();
+
+    s.game.step(3);
+    EXPECT_TRUE(zone_probe.triggers.empty());
+
+    player.transform().set_position({0.0f, 0.0f, 0.0f});
+    s.game.step(3); // staying inside reports nothing more
+    EXPECT_EQ(zone_probe.triggers, std::vector<std::string>{"Player"});
+    EXPECT_EQ(player_probe.triggers, std::vector<std::string>{"Zone"});
+
+    player.transform().set_position({0.0f, 0.0f, -5.0f});
+    s.game.step(2);
+    player.transform().set_position({0.0f, 0.0f, 0.5f});
+    s.game.step(2);
+    EXPECT_EQ(zone_probe.triggers.size(), 2u);
+    EXPECT_EQ(player_probe.triggers.size(), 2u);
+
+    // Switched off and on again while inside: a new entry.
+    zone.set_enabled(false);
+    zone.set_enabled(true);
+    s.game.step(2);
+    EXPECT_EQ(zone_probe.triggers.size(), 3u);
+    EXPECT_TRUE(zone_probe.collisions.empty());
+}
+
+TEST(PhysicsEvents, StaticCollidersNeverReportEachOther)
+{
+    Scene s;
+    BoxCollider& zone = s.box("Zone", {0.0f, 0.0f, 0.0f}, glm::vec3(2.0f));
+    zone.is_trigger = true;
+    auto& probe = zone.game_object().add_component<ContactProbe>();
+    s.box("Rock", {0.0f, 0.0f, 0.0f});
+    s.game.step(3);
+    EXPECT_TRUE(probe.triggers.empty());
+}
+
+TEST(PhysicsEvents, CollisionEnteredOnceWithContactDetailsAndGuardedHandlers)
+{
+    Scene s;
+    BoxCollider& ground = s.ground();
+    auto& ground_probe = ground.game_object().add_component<ContactProbe>();
+
+    // The body sits on the root, its collider on a child: the root's behaviours hear
+    // about the child's contacts too.
+    GameObject& crate = s.object("Crate", {0.0f, 3.0f, 0.0f});
+    crate.add_component<RigidBody>();
+    auto& crate_probe = crate.add_component<ContactProbe>();
+    GameObject& shell = s.object("Shell", {0.0f, 3.0f, 0.0f});
+    shell.transform().set_parent(&crate.transform());
+    shell.add_component<BoxCollider>();
+    auto& shell_probe = shell.add_component<ContactProbe>();
+
+    s.game.run_for(3.0);
+    EXPECT_EQ(ground_probe.collisions, std::vector<std::string>{"Shell"});
+    EXPECT_EQ(crate_probe.collisions, std::vector<std::string>{"Ground"});
+    EXPECT_EQ(shell_probe.collisions, std::vector<std::string>{"Ground"});
+    ASSERT_EQ(shell_probe.records.size(), 1u);
+    const Collision& hit = shell_probe.records[0];
+    EXPECT_NEAR(hit.normal.y, 1.0f, 1e-3f);            // from the ground toward the crate
+    EXPECT_LT(hit.relative_velocity.y, -3.0f);         // it was falling onto the ground
+    EXPECT_NEAR(hit.point.y, 0.0f, 0.05f);
+    EXPECT_NEAR(ground_probe.records[0].normal.y, -1.0f, 1e-3f);
+    EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.05f);
+}
+
+TEST(PhysicsEvents, AThrowingHandlerIsLoggedAndTheOthersStillHear)
+{
+    Scene s;
+    BoxCollider& zone = s.box("Zone", {0.0f, 0.0f, 0.0f}, glm::vec3(2.0f));
+    zone.is_trigger = true;
+    auto& first = zone.game_object().add_component<ContactProbe>();
+    first.throws = true;
+    auto& second = zone.game_object().add_component<ContactProbe>();
+    auto& disabled = zone.game_object().add_component<ContactProbe>();
+    disabled.set_enabled(false);
+
+    GameObject& player = s.object("Player", {0.0f, 0.0f, 0.0f});
+    player.add_component<SphereCollider>();
+    player.add_component<RigidBody>().kinematic = true;
+    auto& player_probe = player.add_component<ContactProbe>();
+
+    s.game.step(2);
+    EXPECT_TRUE(s.game.logged_error("probe failed"));
+    EXPECT_EQ(second.triggers.size(), 1u);
+    EXPECT_EQ(player_probe.triggers.size(), 1u);
+    EXPECT_TRUE(disabled.triggers.empty());
+}
+
+TEST(PhysicsWheel, ReportsTheColliderUnderItAndLosesItInTheAir)
+{
+    Scene s;
+    BoxCollider& tile = s.box("Tile", {0.0f, -0.5f, 0.0f}, {2.0f, 1.0f, 2.0f});
+    GameObject& bike = s.object("Bike", {0.0f, 1.0f, 0.0f});
+    bike.add_component<BoxCollider>().size = {0.5f, 1.0f, 2.0f};
+    auto& body = bike.add_component<RigidBody>();
+    body.kinematic = true;
+    // The wheel sits inside the bike's own box, which its ray must pass through.
+    GameObject& front = s.object("Front", {0.0f, 0.8f, 0.0f});
+    front.transform().set_parent(&bike.transform());
+    auto& wheel = front.add_component<WheelCollider>();
+    wheel.radius = 0.5f;
+    wheel.suspension_distance = 0.4f;
+
+    s.game.step(2);
+    WheelHit hit;
+    ASSERT_TRUE(wheel.get_ground_hit(hit));
+    EXPECT_EQ(hit.collider, &tile); // not the bike's own box
+    EXPECT_NEAR(hit.point.y, 0.0f, 1e-3f);
+
+    bike.transform().set_position({0.0f, 5.0f, 0.0f});
+    s.game.step(2);
+    EXPECT_FALSE(wheel.get_ground_hit(hit));
+    EXPECT_EQ(hit.collider, nullptr);
+}
+
+TEST(PhysicsShapes, BadTerrainAndMeshDataAreReportedAndStillCollide)
+{
+    Scene s;
+    GameObject& land = s.object("Land", {-5.0f, 0.0f, -5.0f});
+    auto& terrain = land.add_component<TerrainCollider>();
+    terrain.columns = 3;
+    terrain.rows = 3;
+    terrain.spacing = 5.0f;
+    terrain.heights = {1, 2, 3}; // 9 wanted
+    GameObject& rock = s.object("Rock", {20.0f, 0.0f, 0.0f});
+    auto& mesh = rock.add_component<MeshCollider>();
+    mesh.vertices = {{-1, 0, -1}, {-1, 0, 1}, {1, 0, 1}};
+    mesh.triangles = {0, 1, 2, 0, 1, 7};
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast({0, 10, 0}, {0, -1, 0}, 100, hit));
+    EXPECT_EQ(hit.collider, &terrain);
+    EXPECT_NEAR(hit.point.y, 0.0f, 1e-3f); // flat fallback
+    EXPECT_TRUE(s.game.logged_error("Land"));
+    ASSERT_TRUE(Physics::raycast({20.0f - 0.5f, 10, 0.5f}, {0, -1, 0}, 100, hit));
+    EXPECT_EQ(hit.collider, &mesh);
+    EXPECT_TRUE(s.game.log().contains(LogLevel::Warning, "Rock"));
+}
+
+TEST(PhysicsShapes, TerrainFollowsItsHeightsAndScale)
+{
+    Scene s;
+    GameObject& land = s.object("Land", {10.0f, 0.0f, 0.0f});
+    land.transform().set_local_scale({1.0f, 2.0f, 1.0f});
+    auto& terrain = land.add_component<TerrainCollider>();
+    terrain.columns = 2;
+    terrain.rows = 2;
+    terrain.spacing = 4.0f;
+    terrain.heights = {0.0f, 1.0f, 0.0f, 1.0f}; // rising along +X from 0 to 1 (x 2 scale)
+
+    struct Case {
+        float x, expect_y;
+    };
+    for (Case c : {Case{10.0f, 0.0f}, Case{12.0f, 1.0f}, Case{13.9f, 1.95f}}) {
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::raycast({c.x, 10, 2}, {0, -1, 0}, 100, hit)) << c.x;
+        EXPECT_NEAR(hit.point.y, c.expect_y, 1e-2f) << c.x;
+    }
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::raycast({9.0f, 10, 2}, {0, -1, 0}, 100, hit));
+}
