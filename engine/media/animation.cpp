@@ -26,13 +26,15 @@ ENGINE_REGISTER(Animation, "Animation")
 
 void Animation::build_states()
 {
-    // The clip list is content; states are made from it the first time they are
-    // needed, so code that adds clips before then is heard too.
-    if (m_built)
+    // The clip list may grow after creation (code that sets it up); every clip
+    // gets its state the first time it is looked up. Lists are a few clips long.
+    if (m_states.size() == clips.size())
         return;
-    m_built = true;
     for (auto& c : clips) {
-        if (!state(c.name))
+        bool known = false;
+        for (auto& s : m_states)
+            known = known || s.name == c.name;
+        if (!known)
             m_states.push_back({c.name, c.length, c.loop});
     }
 }

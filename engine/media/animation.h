@@ -70,7 +70,6 @@ public:
 private:
     void build_states();
     std::vector<AnimationState> m_states;
-    bool m_built = false;
 };
 
 } // namespace engine
