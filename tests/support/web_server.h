@@ -12,6 +12,11 @@
 // Handlers that must stall (a server that never answers) call `hold(seconds)`,
 // which returns early when the server stops, so a test never waits on them.
 
+// Room for many connections arriving at once (the library's default queue is 5,
+// which makes a burst of connects wait for SYN retries).
+#ifndef CPPHTTPLIB_LISTEN_BACKLOG
+#define CPPHTTPLIB_LISTEN_BACKLOG 256
+#endif
 #include <httplib.h>
 
 #include <atomic>
