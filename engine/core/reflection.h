@@ -387,6 +387,14 @@ public:
         return add_method<R, A...>(std::move(name), [fn](T& t, auto&&... a) { return (t.*fn)(a...); });
     }
 
+    // A static operation of the class, called by name like a method (the instance
+    // it is reached through is ignored).
+    template <class R, class... A>
+    TypeBuilder& method(std::string name, R (*fn)(A...))
+    {
+        return add_method<R, A...>(std::move(name), [fn](T&, auto&&... a) { return fn(a...); });
+    }
+
     // Names the reflected base class whose fields and methods this type inherits.
     template <class B>
     TypeBuilder& base()

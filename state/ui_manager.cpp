@@ -1,0 +1,113 @@
+#include "state/ui_manager.h"
+
+#include "engine/core/log.h"
+#include "engine/core/reflection.h"
+#include "engine/core/statics.h"
+#include "engine/core/world.h"
+#include "engine/media/audio.h"
+#include "state/constants.h"
+
+using internal_state::MenuManagerOps;
+
+ENGINE_STATICS(UIManager::Instance, SniperMode::UIManager::Instance);
+
+ENGINE_REGISTER(MenuManagerOps, "MenuManagerOps")
+{
+    r.field("hudmenu", &MenuManagerOps::hudmenu);
+    r.field("buttonsound", &MenuManagerOps::buttonsound);
+    r.method("InstantitatePrefab", &MenuManagerOps::InstantitatePrefab);
+    r.method("EnableMenuusingtag", &MenuManagerOps::EnableMenuusingtag);
+    r.method("DisableMenuusingtag", &MenuManagerOps::DisableMenuusingtag);
+    r.method("EnableMenuusingname", &MenuManagerOps::EnableMenuusingname);
+    r.method("DisableMenuusingname", &MenuManagerOps::DisableMenuusingname);
+    r.method("SceneToLoad", &MenuManagerOps::SceneToLoad);
+    r.method("Enablehudmenu", &MenuManagerOps::Enablehudmenu);
+    r.method("DisableHudmenu", &MenuManagerOps::DisableHudmenu);
+    r.method("btnsound", &MenuManagerOps::btnsound);
+}
+ENGINE_REGISTER(UIManager, "UIManager") { r.base<MenuManagerOps>(); }
+ENGINE_REGISTER(SniperMode::UIManager, "SniperMode.UIManager") { r.base<MenuManagerOps>(); }
+
+void MenuManagerOps::InstantitatePrefab(std::string InstantiateObject)
+{
+    // A missing template is reported by the loader as a content error.
+    engine::instantiate("Menus/" + InstantiateObject);
+}
+
+namespace {
+
+engine::GameObject* find_by_tag(const std::string& tag, const char* operation)
+{
+    engine::GameObject* object = engine::find_with_tag(tag);
+    if (!object)
+        engine::Log::error(std::string(operation) + ": no active object tagged '" + tag + "'");
+    return object;
+}
+
+engine::GameObject* first_child_of(const std::string& name, const char* operation)
+{
+    engine::GameObject* object = engine::find(name);
+    if (!object) {
+        engine::Log::error(std::string(operation) + ": no active object named '" + name + "'");
+        return nullptr;
+    }
+    engine::Transform* child = object->transform().child(0);
+    if (!child) {
+        engine::Log::error(std::string(operation) + ": '" + name + "' has no child");
+        return nullptr;
+    }
+    return &child->game_object();
+}
+
+} // namespace
+
+void MenuManagerOps::EnableMenuusingtag(std::string enableObject)
+{
+    if (auto* o = find_by_tag(enableObject, "EnableMenuusingtag"))
+        o->set_active(true);
+}
+
+void MenuManagerOps::DisableMenuusingtag(std::string DisableObject)
+{
+    if (auto* o = find_by_tag(DisableObject, "DisableMenuusingtag"))
+        o->set_active(false);
+}
+
+void MenuManagerOps::EnableMenuusingname(std::string name)
+{
+    if (auto* o = first_child_of(name, "EnableMenuusingname"))
+        o->set_active(true);
+}
+
+void MenuManagerOps::DisableMenuusingname(std::string name)
+{
+    if (auto* o = first_child_of(name, "DisableMenuusingname"))
+        o->set_active(false);
+}
+
+void MenuManagerOps::SceneToLoad() { engine::Engine::current().scenes().load_scene_async(Constants::scenetoload); }
+
+engine::Routine MenuManagerOps::InstantitatePrefabWithDelay(float Delay, std::string InstantiateObject)
+{
+    engine::Log::info(InstantiateObject);
+    co_await engine::wait_seconds(Delay);
+    InstantitatePrefab(InstantiateObject);
+}
+
+void MenuManagerOps::Enablehudmenu()
+{
+    if (!hudmenu->active_self())
+        hudmenu->set_active(true);
+}
+
+void MenuManagerOps::DisableHudmenu()
+{
+    if (hudmenu->active_self())
+        hudmenu->set_active(false);
+}
+
+void MenuManagerOps::btnsound()
+{
+    buttonsound->stop();
+    buttonsound->play();
+}
