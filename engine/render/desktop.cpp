@@ -1,0 +1,270 @@
+#include "engine/render/desktop.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+#include "engine/render/scene_renderer.h"
+#include "engine/render/widget_painter.h"
+#include "engine/ui/ui_service.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+namespace engine::render {
+
+namespace {
+
+// Frames longer than this (a breakpoint, a stalled window) advance the game by
+// this much only, so nothing jumps.
+constexpr double longest_frame_seconds = 0.1;
+constexpr float mouse_axis_per_pixel = 0.1f;
+
+Key key_for(SDL_Keycode code)
+{
+    switch (code) {
+    case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_RETURN: return Key::Enter;
+    case SDLK_TAB: return Key::Tab;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return Key::Shift;
+    case SDLK_w: return Key::W;
+    case SDLK_a: return Key::A;
+    case SDLK_s: return Key::S;
+    case SDLK_d: return Key::D;
+    case SDLK_q: return Key::Q;
+    case SDLK_e: return Key::E;
+    case SDLK_r: return Key::R;
+    case SDLK_f: return Key::F;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    default: return Key::None;
+    }
+}
+
+bool write_screenshot(const std::filesystem::path& file, int width, int height)
+{
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // OpenGL's rows run bottom to top; PNG's top to bottom.
+    const size_t row = static_cast<size_t>(width) * 4;
+    std::vector<unsigned char> flipped(pixels.size());
+    for (int y = 0; y < height; ++y)
+        std::copy_n(pixels.data() + static_cast<size_t>(height - 1 - y) * row, row, flipped.data() + static_cast<size_t>(y) * row);
+    for (size_t i = 3; i < flipped.size(); i += 4)
+        flipped[i] = 255;
+    std::error_code ec;
+    if (file.has_parent_path())
+        std::filesystem::create_directories(file.parent_path(), ec);
+    if (!stbi_write_png(file.string().c_str(), width, height, 4, flipped.data(), static_cast<int>(row))) {
+        Log::error("desktop: cannot write the screenshot " + file.string());
+        return false;
+    }
+    Log::info("desktop: screenshot written to " + file.string());
+    return true;
+}
+
+// Owns SDL, the window, the context and Dear ImGui, and undoes them in order.
+struct Window {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool imgui = false;
+    bool sdl = false;
+
+    ~Window()
+    {
+        if (imgui) {
+            ImGui_ImplOpenGL3_Shutdown();
+            ImGui_ImplSDL2_Shutdown();
+            ImGui::DestroyContext();
+        }
+        if (context)
+            SDL_GL_DeleteContext(context);
+        if (window)
+            SDL_DestroyWindow(window);
+        if (sdl)
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
+void update_axes(Input& input, const bool held[static_cast<size_t>(Key::Count)], glm::vec2 mouse_motion)
+{
+    auto down = [&](Key k) { return held[static_cast<size_t>(k)]; };
+    const float horizontal = (down(Key::D) || down(Key::Right) ? 1.0f : 0.0f) - (down(Key::A) || down(Key::Left) ? 1.0f : 0.0f);
+    const float vertical = (down(Key::W) || down(Key::Up) ? 1.0f : 0.0f) - (down(Key::S) || down(Key::Down) ? 1.0f : 0.0f);
+    input.set_axis("Horizontal", horizontal);
+    input.set_axis("Vertical", vertical);
+    input.set_axis("Mouse X", mouse_motion.x * mouse_axis_per_pixel);
+    input.set_axis("Mouse Y", mouse_motion.y * mouse_axis_per_pixel);
+}
+
+} // namespace
+
+int run_desktop(Engine& engine, const DesktopOptions& options)
+{
+    Window w;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        Log::warning(std::string("desktop: no display: ") + SDL_GetError());
+        return no_display;
+    }
+    w.sdl = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    w.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(options.width, 64),
+                                std::max(options.height, 64), SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!w.window) {
+        Log::warning(std::string("desktop: cannot open a window: ") + SDL_GetError());
+        return no_display;
+    }
+    w.context = SDL_GL_CreateContext(w.window);
+    if (!w.context) {
+        Log::warning(std::string("desktop: no OpenGL 3.3 core context: ") + SDL_GetError());
+        return no_display;
+    }
+    SDL_GL_MakeCurrent(w.window, w.context);
+    SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGui::GetIO().IniFilename = nullptr; // no layout file next to the game
+    ImGui::StyleColorsDark();
+    ImGui_ImplSDL2_InitForOpenGL(w.window, w.context);
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+    w.imgui = true;
+
+    UiService* ui = engine.service<UiService>();
+    if (!ui)
+        ui = &engine.add_service(std::make_unique<UiService>(engine, UiService::default_screen_size));
+    Gui* previous_gui = engine.headless_gui();
+    engine.set_headless_gui(&ui->gui());
+
+    auto scene = std::make_unique<SceneRenderer>();
+    Input& input = engine.input();
+    bool held[static_cast<size_t>(Key::Count)] = {};
+    bool pointer_to_ui = false;
+    int exit_code = 0;
+    auto last = std::chrono::steady_clock::now();
+
+    for (int frame = 1; options.frames <= 0 || frame <= options.frames; ++frame) {
+        int window_w = 0, window_h = 0, pixels_w = 0, pixels_h = 0;
+        SDL_GetWindowSize(w.window, &window_w, &window_h);
+        SDL_GL_GetDrawableSize(w.window, &pixels_w, &pixels_h);
+        ui->set_screen_size({static_cast<float>(window_w), static_cast<float>(window_h)});
+        const float height = static_cast<float>(window_h);
+        auto to_screen = [&](int x, int y) { return glm::vec2(static_cast<float>(x), height - static_cast<float>(y)); };
+
+        bool quit = false;
+        glm::vec2 mouse_motion{0.0f};
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            ImGui_ImplSDL2_ProcessEvent(&event);
+            const ImGuiIO& io = ImGui::GetIO();
+            switch (event.type) {
+            case SDL_QUIT:
+                quit = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_CLOSE && event.window.windowID == SDL_GetWindowID(w.window))
+                    quit = true;
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                if (io.WantCaptureKeyboard || event.key.repeat)
+                    break;
+                const Key k = key_for(event.key.keysym.sym);
+                if (k == Key::None)
+                    break;
+                held[static_cast<size_t>(k)] = event.type == SDL_KEYDOWN;
+                if (event.type == SDL_KEYDOWN)
+                    input.press_key(k);
+                else
+                    input.release_key(k);
+                break;
+            }
+            case SDL_MOUSEMOTION: {
+                const glm::vec2 p = to_screen(event.motion.x, event.motion.y);
+                input.set_pointer(p);
+                ui->pointer_move(p);
+                if (!pointer_to_ui && !io.WantCaptureMouse)
+                    mouse_motion += glm::vec2(static_cast<float>(event.motion.xrel), static_cast<float>(-event.motion.yrel));
+                break;
+            }
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                const glm::vec2 p = to_screen(event.button.x, event.button.y);
+                input.set_pointer(p);
+                const Key k = event.button.button == SDL_BUTTON_LEFT ? Key::Mouse0 : event.button.button == SDL_BUTTON_RIGHT ? Key::Mouse1 : Key::None;
+                if (event.type == SDL_MOUSEBUTTONDOWN) {
+                    if (k == Key::Mouse0 && !io.WantCaptureMouse && ui->wants_pointer(p)) {
+                        pointer_to_ui = true;
+                        ui->pointer_down(p);
+                    } else if (k == Key::Mouse0 && !io.WantCaptureMouse) {
+                        // The immediate-mode interface sees every click; the game too
+                        // unless a widget is under it.
+                        ui->press_at(p);
+                        input.press_key(k);
+                    } else if (k != Key::None && !io.WantCaptureMouse) {
+                        input.press_key(k);
+                    }
+                } else {
+                    if (k == Key::Mouse0 && pointer_to_ui) {
+                        pointer_to_ui = false;
+                        ui->pointer_up(p);
+                    } else if (k != Key::None && input.key(k)) {
+                        input.release_key(k);
+                    }
+                }
+                break;
+            }
+            default:
+                break;
+            }
+        }
+        update_axes(input, held, mouse_motion);
+
+        const auto now = std::chrono::steady_clock::now();
+        const double dt = std::min(std::chrono::duration<double>(now - last).count(), longest_frame_seconds);
+        last = now;
+        engine.frame(dt);
+
+        scene->draw(engine, pixels_w, pixels_h);
+
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+        ImGui::NewFrame();
+        ImDrawList* list = ImGui::GetBackgroundDrawList();
+        paint_widgets(*ui, *list);
+        paint_gui(ui->gui(), *list);
+        ImGui::Render();
+        glViewport(0, 0, pixels_w, pixels_h);
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+
+        const bool last_frame = quit || (options.frames > 0 && frame == options.frames);
+        if (last_frame && !options.screenshot.empty() && !write_screenshot(options.screenshot, pixels_w, pixels_h))
+            exit_code = 1;
+        SDL_GL_SwapWindow(w.window);
+        if (quit)
+            break;
+    }
+
+    engine.set_headless_gui(previous_gui);
+    scene.reset(); // GL objects go while the context is current
+    return exit_code;
+}
+
+} // namespace engine::render
