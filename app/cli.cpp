@@ -3,6 +3,10 @@
 #include "engine/content/content_library.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/service_registry.h"
+#ifdef HUNT_HAS_DESKTOP
+#include "engine/render/desktop.h"
+#endif
 
 #include <CLI/CLI.hpp>
 
@@ -88,6 +92,10 @@ int run_cli(int argc, char** argv)
     auto* play = app.add_subcommand("play", "Play the game in a window");
     std::string play_scene;
     play->add_option("--scene", play_scene, "Start in this scene instead of build index 0");
+    int play_frames = 0;
+    std::string play_screenshot;
+    play->add_option("--frames", play_frames, "Stop after this many frames (default: when the window closes)")->check(CLI::NonNegativeNumber);
+    play->add_option("--screenshot", play_screenshot, "Write the last frame to this PNG file");
 
     auto* run = app.add_subcommand("run", "Run a scene headless for a number of frames");
     std::string scene;
@@ -116,8 +124,40 @@ int run_cli(int argc, char** argv)
     if (*run)
         return run_headless(content_root, scene, frames, seed);
     if (*play) {
-        std::fprintf(stderr, "hunt play: this build has no desktop front end; running headless\n");
-        return run_headless(content_root, play_scene, 600, 0);
+#ifdef HUNT_HAS_DESKTOP
+        {
+            engine::Engine engine;
+            engine::ServiceConfig config;
+            config.headless = false;
+            engine::install_services(engine, config);
+            auto library = std::make_unique<engine::ContentLibrary>(content_root);
+            auto* lib = library.get();
+            engine.set_content(std::move(library));
+            if (lib->build_list().empty()) {
+                std::fprintf(stderr, "hunt play: no scenes in %s/build.json\n", content_root.c_str());
+                return 1;
+            }
+            const std::string name = play_scene.empty() ? lib->build_list().front() : play_scene;
+            if (engine.scenes().build_index_of(name) < 0) {
+                std::fprintf(stderr, "hunt play: scene '%s' is not in the build list of %s\n", name.c_str(), content_root.c_str());
+                return 1;
+            }
+            if (!engine.scenes().load_now(name))
+                return 1;
+            engine::render::DesktopOptions options;
+            options.frames = play_frames;
+            options.screenshot = play_screenshot;
+            const int code = engine::render::run_desktop(engine, options);
+            if (code != engine::render::no_display)
+                return code;
+        }
+        std::fprintf(stderr, "hunt play: no display available (is DISPLAY set?); running headless instead%s\n",
+                     play_screenshot.empty() ? "" : ", without a screenshot");
+#else
+        std::fprintf(stderr, "hunt play: this build has no desktop front end; running headless%s\n",
+                     play_screenshot.empty() ? "" : ", without a screenshot");
+#endif
+        return run_headless(content_root, play_scene, play_frames > 0 ? play_frames : 600, 0);
     }
     std::cout << app.help();
     return 0;
