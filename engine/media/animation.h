@@ -11,6 +11,7 @@
 #include "engine/core/component.h"
 #include "engine/media/media_system.h"
 
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,7 +54,8 @@ public:
     void stop();
     bool is_playing() const;
     bool is_playing(std::string_view name) const;
-    // The state of a clip by name; null when there is no such clip.
+    // The state of a clip by name; null when there is no such clip. The state stays
+    // valid as long as the component lives.
     AnimationState* state(std::string_view name);
     const AnimationState* state(std::string_view name) const;
     // Length of a clip in seconds; 0 (with a warning) for an unknown name.
@@ -69,7 +71,7 @@ public:
 
 private:
     void build_states();
-    std::vector<AnimationState> m_states;
+    std::deque<AnimationState> m_states; // a deque: states never move
 };
 
 } // namespace engine

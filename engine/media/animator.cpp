@@ -44,7 +44,6 @@ const AnimatorState* Animator::find(std::string_view name) const
 
 void Animator::enter(const AnimatorState& state)
 {
-    m_current = &state;
     m_current_name = state.name;
     m_time = 0.0f;
     m_entered = true;
@@ -98,9 +97,6 @@ bool Animator::is_trigger_set(std::string_view trigger) const
 
 void Animator::take_transitions()
 {
-    // The states vector is content and may have been replaced; find the current
-    // state again by name rather than trusting the pointer.
-    m_current = m_current_name.empty() ? nullptr : find(m_current_name);
     for (auto& t : transitions) {
         if (!t.from.empty() && t.from != m_current_name)
             continue;
@@ -131,7 +127,7 @@ void Animator::media_tick(float scaled_delta, float)
 {
     enter_default();
     take_transitions();
-    const AnimatorState* s = m_current;
+    const AnimatorState* s = m_current_name.empty() ? nullptr : find(m_current_name);
     if (!s)
         return;
     m_time += scaled_delta * (std::isnan(speed) ? 0.0f : std::max(0.0f, speed));

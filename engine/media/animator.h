@@ -75,7 +75,8 @@ private:
     void enter_default();
     void take_transitions();
 
-    const AnimatorState* m_current = nullptr; // into `states`
+    // The current state by name: `states` is content and may be replaced, so no
+    // pointer into it is kept.
     std::string m_current_name;
     float m_time = 0.0f;
     std::vector<std::string> m_triggers;

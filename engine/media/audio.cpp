@@ -99,6 +99,7 @@ void AudioSource::play()
     m_voice = next_voice();
     volume = clamp_volume(volume);
     out.start_voice(m_voice, *c, volume, pitch, loop);
+    m_voice_volume = volume;
     m_playing = true;
     m_paused = false;
     m_time = 0.0f;
@@ -134,6 +135,7 @@ void AudioSource::set_volume(float v)
     volume = clamp_volume(v);
     if (m_voice)
         MediaSystem::get().audio_output().set_voice_volume(m_voice, volume);
+    m_voice_volume = volume;
 }
 
 void AudioSource::play_one_shot(const AudioClip* one_shot, float volume_scale)
@@ -165,6 +167,8 @@ void AudioSource::media_tick(float, float unscaled_delta)
             return true;
         });
     }
+    if (m_voice && volume != m_voice_volume) // the field was written directly
+        set_volume(volume);
     if (!m_playing || m_paused)
         return;
     const AudioClip* c = clip.get();

@@ -110,6 +110,7 @@ private:
     bool m_paused = false;
     float m_time = 0.0f;
     uint32_t m_voice = 0;
+    float m_voice_volume = 1.0f; // the volume the output last heard for m_voice
     std::vector<OneShot> m_one_shots;
 };
 

@@ -114,6 +114,9 @@ TEST_F(AudioTest, ListenerVolumeIsClampedAndReachesTheOutput)
     source->set_volume(0.2f);
     source->play();
     EXPECT_FLOAT_EQ(output().voices().begin()->second.volume, 0.2f);
+    source->volume = 0.7f; // written directly, as content code does
+    game.step();
+    EXPECT_FLOAT_EQ(output().voices().begin()->second.volume, 0.7f);
 }
 
 TEST(AudioFresh, EachEngineStartsAtFullListenerVolume)
