@@ -16,8 +16,9 @@
 //     the route);
 //   - PingPong: it travels the route backwards, then forwards again, and so on;
 //   - None: it stops. If `started_by_owner` is set, the object gets the message
-//     "stopOnPoint" and the mover forgets its route (`path` becomes empty); if not,
-//     the mover's object is destroyed 2 s later.
+//     "stopOnPoint" and the mover forgets its route (`path` becomes empty, unless
+//     the call-back started the mover again); if not, the mover's object is
+//     destroyed 2 s later.
 // `stop()` halts the mover where it is and keeps its route.
 
 #include "engine/core/component.h"

@@ -113,6 +113,17 @@ TEST_F(GunTest, DamageReachesTheNearestParentThatTakesItAndNoArgumentReceivers)
     EXPECT_EQ(rack.selected()->last_shot().target.get(), &lion);
 }
 
+TEST_F(GunTest, ThePlayersOwnCollidersOnLayerTwoDoNotStopTheShot)
+{
+    player.set_layer(2);
+    player.add_component<engine::BoxCollider>().size = glm::vec3(1.0f, 2.0f, 1.0f);
+    auto& deer = target_at(15.0f, "Deer");
+    auto& damage = deer.add_component<CountingTarget>();
+    EXPECT_TRUE(rack.fire());
+    EXPECT_EQ(rack.selected()->last_shot().target.get(), &deer);
+    EXPECT_FLOAT_EQ(damage.hit_points, 60.0f);
+}
+
 TEST_F(GunTest, ShotIntoEmptySpaceHitsNothingButUsesARound)
 {
     Gun& gun = *rack.selected();
