@@ -7,9 +7,11 @@
 #include "engine/physics/collider.h"
 
 #include <epoxy/gl.h>
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <functional>
@@ -75,6 +77,28 @@ glm::vec3 color_for(const std::string& name)
                                         {0.45f, 0.55f, 0.70f}, {0.70f, 0.35f, 0.30f}, {0.60f, 0.60f, 0.55f},
                                         {0.35f, 0.50f, 0.35f}, {0.75f, 0.65f, 0.40f}};
     return palette[std::hash<std::string>{}(name) % (sizeof palette / sizeof palette[0])];
+}
+
+// A unit sphere as triangles, for the shapes whose colliders have no surface of
+// their own to show (spheres, capsules).
+const std::vector<glm::vec3>& unit_sphere()
+{
+    static const std::vector<glm::vec3> triangles = [] {
+        std::vector<glm::vec3> out;
+        const int rings = 12, segments = 18;
+        auto point = [&](int ring, int segment) {
+            const float theta = glm::pi<float>() * static_cast<float>(ring) / rings;
+            const float phi = glm::two_pi<float>() * static_cast<float>(segment) / segments;
+            return glm::vec3(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi));
+        };
+        for (int r = 0; r < rings; ++r)
+            for (int g = 0; g < segments; ++g) {
+                glm::vec3 a = point(r, g), b = point(r + 1, g), c = point(r + 1, g + 1), d = point(r, g + 1);
+                out.insert(out.end(), {a, b, c, a, c, d});
+            }
+        return out;
+    }();
+    return triangles;
 }
 
 } // namespace
@@ -187,11 +211,27 @@ void SceneRenderer::draw(Engine& engine, int width, int height)
     for (Collider* collider : engine.find_all<Collider>()) {
         if (!collider->enabled() || collider->is_trigger)
             continue;
+        const glm::vec3 base_color = color_for(collider->game_object().name());
+        glm::vec3 radii{0.0f};
+        if (auto* sphere = dynamic_cast<SphereCollider*>(collider)) {
+            radii = glm::vec3(std::abs(sphere->radius));
+        } else if (auto* capsule = dynamic_cast<CapsuleCollider*>(collider)) {
+            radii = glm::vec3(std::abs(capsule->radius));
+            radii[std::clamp(capsule->direction, 0, 2)] = std::max(std::abs(capsule->height) * 0.5f, radii.x);
+        }
+        if (radii != glm::vec3(0.0f)) {
+            const glm::mat4 m = glm::scale(glm::translate(collider->transform().local_to_world(), collider->center), radii);
+            const auto& sphere = unit_sphere();
+            for (size_t i = 0; i + 2 < sphere.size(); i += 3)
+                add_triangle(glm::vec3(m * glm::vec4(sphere[i], 1.0f)), glm::vec3(m * glm::vec4(sphere[i + 1], 1.0f)),
+                             glm::vec3(m * glm::vec4(sphere[i + 2], 1.0f)), base_color);
+            continue;
+        }
         points.clear();
         indices.clear();
         collider->append_triangles(points, indices);
         const glm::vec3 color = dynamic_cast<TerrainCollider*>(collider) ? glm::vec3(0.45f, 0.52f, 0.32f)
-                                                                          : color_for(collider->game_object().name());
+                                                                          : base_color;
         for (size_t i = 0; i + 2 < indices.size(); i += 3) {
             const int a = indices[i], b = indices[i + 1], c = indices[i + 2];
             const int n = static_cast<int>(points.size());
@@ -206,7 +246,9 @@ void SceneRenderer::draw(Engine& engine, int width, int height)
         forward = {0.0f, 0.0f, 1.0f};
     if (glm::length(glm::cross(forward, up)) < 1e-6f)
         up = std::abs(forward.y) > 0.9f ? glm::vec3(0.0f, 0.0f, 1.0f) : glm::vec3(0.0f, 1.0f, 0.0f);
-    const glm::mat4 view = glm::lookAt(eye, eye + forward, up);
+    // The game's world is left-handed (forward +Z, right +X, up +Y); the mirror in
+    // x turns the right-handed look-at view into it.
+    const glm::mat4 view = glm::scale(glm::mat4(1.0f), {-1.0f, 1.0f, 1.0f}) * glm::lookAt(eye, eye + forward, up);
     const glm::mat4 projection = glm::perspective(glm::radians(glm::clamp(fov, 1.0f, 179.0f)), aspect,
                                                   std::max(near_clip, 0.01f), std::max(far_clip, near_clip + 1.0f));
     const glm::mat4 view_projection = projection * view;
