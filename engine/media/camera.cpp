@@ -54,20 +54,17 @@ int Camera::run_effects(RenderImage* source, RenderImage* destination)
 
 namespace {
 GraphicsBackend* s_backend = nullptr;
-uint64_t s_blits = 0;
-const Material* s_last_material = nullptr;
 } // namespace
 
 void Graphics::blit(const RenderImage* source, RenderImage* destination, const Material* material)
 {
-    ++s_blits;
-    s_last_material = material;
+    MediaSystem::get().count_blit(material);
     if (s_backend)
         s_backend->blit(source, destination, material);
 }
 
 void Graphics::set_backend(GraphicsBackend* backend) { s_backend = backend; }
-uint64_t Graphics::blit_count() { return s_blits; }
-const Material* Graphics::last_blit_material() { return s_last_material; }
+uint64_t Graphics::blit_count() { return MediaSystem::get().blit_count(); }
+const Material* Graphics::last_blit_material() { return MediaSystem::get().last_blit_material(); }
 
 } // namespace engine

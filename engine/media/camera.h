@@ -71,7 +71,8 @@ struct Graphics {
     static void blit(const RenderImage* source, RenderImage* destination, const Material* material = nullptr);
     // The backend is not owned; null removes it.
     static void set_backend(GraphicsBackend* backend);
-    // Blits since the process started, and the material of the last one.
+    // Blits since the engine started, and the material of the last one (null for a
+    // plain copy).
     static uint64_t blit_count();
     static const Material* last_blit_material();
 };

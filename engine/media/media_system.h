@@ -85,6 +85,15 @@ public:
     int run_camera_effects();
     uint64_t headless_renders() const { return m_headless_renders; }
 
+    // Graphics::blit bookkeeping.
+    void count_blit(const Material* material)
+    {
+        ++m_blits;
+        m_last_blit_material = material;
+    }
+    uint64_t blit_count() const { return m_blits; }
+    const Material* last_blit_material() const { return m_last_blit_material; }
+
     void frame_start() override;
     void frame_end() override;
     void scene_unloading() override;
@@ -98,6 +107,8 @@ private:
     std::unordered_map<std::string, std::unique_ptr<Shader>> m_shaders;
     std::vector<std::unique_ptr<Material>> m_materials;
     uint64_t m_headless_renders = 0;
+    uint64_t m_blits = 0;
+    const Material* m_last_blit_material = nullptr;
 };
 
 // The global listener volume, as game code sets it.
