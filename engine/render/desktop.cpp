@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -114,12 +116,27 @@ void update_axes(Input& input, const bool held[static_cast<size_t>(Key::Count)],
 
 int run_desktop(Engine& engine, const DesktopOptions& options)
 {
+    // SDL would fall back to its invisible "offscreen" driver where there is no
+    // display: a window nobody can see is no window. A driver chosen on purpose
+    // (SDL_VIDEODRIVER) is taken as it is.
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    const bool driver_chosen = chosen && *chosen;
+    auto set = [](const char* name) { const char* v = std::getenv(name); return v && *v; };
+    if (!driver_chosen && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
+        Log::warning("desktop: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+        return no_display;
+    }
     Window w;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Log::warning(std::string("desktop: no display: ") + SDL_GetError());
         return no_display;
     }
     w.sdl = true;
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!driver_chosen && (driver == "offscreen" || driver == "dummy")) {
+        Log::warning("desktop: no display (only SDL's " + driver + " video driver is available)");
+        return no_display;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
