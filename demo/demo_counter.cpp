@@ -2,16 +2,22 @@
 
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
+#include "engine/ui/text.h"
 
 ENGINE_REGISTER(DemoCounter, "DemoCounter")
 {
     r.field("presses", &DemoCounter::presses);
     r.field("greeting_delay", &DemoCounter::greeting_delay);
+    r.field("label", &DemoCounter::label);
     r.method("Press", &DemoCounter::Press);
     r.method("Greet", &DemoCounter::Greet);
 }
 
-void DemoCounter::on_create() { invoke("Greet", greeting_delay); }
+void DemoCounter::on_create()
+{
+    invoke("Greet", greeting_delay);
+    show();
+}
 
 void DemoCounter::on_frame() { ++m_frames; }
 
@@ -19,6 +25,13 @@ void DemoCounter::Press()
 {
     ++presses;
     engine::Log::info("presses : " + std::to_string(presses));
+    show();
 }
 
 void DemoCounter::Greet() { engine::Log::info("demo running after " + std::to_string(m_frames) + " frames"); }
+
+void DemoCounter::show()
+{
+    if (auto* text = label.get())
+        text->set_text("Presses: " + std::to_string(presses));
+}
