@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/service_registry.h"
+#include "engine/core/statics.h"
 #include "engine/media/audio.h"
 #include "engine/media/camera.h"
 #include "engine/media/material.h"
@@ -28,13 +29,39 @@ MediaSystem::MediaSystem(bool headless, std::unique_ptr<AudioOutput> output)
 
 MediaSystem::~MediaSystem() = default;
 
+namespace {
+MediaSystem& fallback()
+{
+    static MediaSystem state(true, nullptr);
+    return state;
+}
+
+// Tests that run a bare engine share the fallback; each starts from a fresh one.
+[[maybe_unused]] const bool fallback_reset_registered = [] {
+    internal::add_statics_reset([] { fallback().reset(); });
+    return true;
+}();
+} // namespace
+
 MediaSystem& MediaSystem::get()
 {
     if (Engine* e = Engine::current_or_null())
         if (auto* s = e->service<MediaSystem>())
             return *s;
-    static MediaSystem fallback(true, nullptr);
-    return fallback;
+    return fallback();
+}
+
+void MediaSystem::reset()
+{
+    set_audio_output(nullptr);
+    set_listener_volume(1.0f);
+    scene_unloading();
+    m_tickers.clear();
+    m_cameras.clear();
+    m_materials.clear();
+    m_headless_renders = 0;
+    m_blits = 0;
+    m_last_blit_material = nullptr;
 }
 
 void MediaSystem::set_audio_output(std::unique_ptr<AudioOutput> output)

@@ -53,6 +53,8 @@ public:
 
     // The running engine's media service, or the fallback state (never null).
     static MediaSystem& get();
+    // Back to the state of a new service (the fallback between tests).
+    void reset();
 
     AudioOutput& audio_output() { return *m_output; }
     void set_audio_output(std::unique_ptr<AudioOutput> output);

@@ -121,12 +121,14 @@ TEST_F(AudioTest, ListenerVolumeIsClampedAndReachesTheOutput)
 
 TEST(AudioFresh, EachEngineStartsAtFullListenerVolume)
 {
-    {
-        auto game = test::Harness::boot();
-        AudioListener::set_volume(0.0f);
+    for (bool services : {true, false}) {
+        {
+            auto game = test::Harness::boot({.services = services});
+            AudioListener::set_volume(0.0f);
+        }
+        auto game = test::Harness::boot({.services = services});
+        EXPECT_FLOAT_EQ(AudioListener::volume(), 1.0f) << (services ? "service" : "bare engine");
     }
-    auto game = test::Harness::boot();
-    EXPECT_FLOAT_EQ(AudioListener::volume(), 1.0f);
 }
 
 } // namespace
