@@ -58,6 +58,23 @@ private:
     std::string m_field;
 };
 
+// The values an object description may set, on a new object or an instance's root.
+void apply_object_values(const ObjectDesc& desc, GameObject& object)
+{
+    if (desc.tag)
+        object.set_tag(*desc.tag);
+    if (desc.layer)
+        object.set_layer(*desc.layer);
+    if (desc.active)
+        object.set_active(*desc.active);
+    if (desc.position)
+        object.transform().set_local_position(*desc.position);
+    if (desc.rotation)
+        object.transform().set_local_rotation(*desc.rotation);
+    if (desc.scale)
+        object.transform().set_local_scale(*desc.scale);
+}
+
 } // namespace
 
 GameObject* ContentBuilder::create(const ObjectDesc& desc, Transform* parent, const std::string& file)
@@ -86,18 +103,7 @@ GameObject* ContentBuilder::create_in(const ObjectDesc& desc, Transform* parent,
     }
 
     GameObject& object = engine.create_object(desc.name, parent, Activation::Deferred);
-    if (desc.tag)
-        object.set_tag(*desc.tag);
-    if (desc.layer)
-        object.set_layer(*desc.layer);
-    if (desc.active)
-        object.set_active(*desc.active);
-    if (desc.position)
-        object.transform().set_local_position(*desc.position);
-    if (desc.rotation)
-        object.transform().set_local_rotation(*desc.rotation);
-    if (desc.scale)
-        object.transform().set_local_scale(*desc.scale);
+    apply_object_values(desc, object);
     if (scope_root)
         scope->roots.emplace_back(desc.name, &object);
     for (auto& c : desc.components) {
@@ -118,18 +124,7 @@ void ContentBuilder::apply_instance_values(const ObjectDesc& desc, GameObject& r
                                            const std::string& path)
 {
     root.set_name(desc.name);
-    if (desc.tag)
-        root.set_tag(*desc.tag);
-    if (desc.layer)
-        root.set_layer(*desc.layer);
-    if (desc.active)
-        root.set_active(*desc.active);
-    if (desc.position)
-        root.transform().set_local_position(*desc.position);
-    if (desc.rotation)
-        root.transform().set_local_rotation(*desc.rotation);
-    if (desc.scale)
-        root.transform().set_local_scale(*desc.scale);
+    apply_object_values(desc, root);
     for (auto& o : desc.overrides) {
         Transform* t = o.path.empty() ? &root.transform() : root.transform().find(o.path);
         Component* component = t ? t->game_object().get_component(*o.type) : nullptr;
