@@ -1,0 +1,72 @@
+#pragma once
+// A navigation mesh built with Recast from world-space triangles, and the Detour
+// mesh and query that agents walk on. Built in square tiles so that large terrain
+// stays within Detour's limits per tile.
+
+#include <glm/glm.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class dtNavMesh;
+class dtNavMeshQuery;
+class dtQueryFilter;
+
+namespace engine {
+
+// How the mesh is built; lengths in metres, angles in degrees.
+struct NavMeshSettings {
+    // Size of a voxel across and its height: smaller is finer and slower to build.
+    float cell_size = 0.3f;
+    float cell_height = 0.2f;
+    // The agents the mesh is made for: it keeps `agent_radius` away from edges,
+    // needs `agent_height` of head room, steps over `max_climb` and walks up slopes
+    // up to `max_slope`.
+    float agent_radius = 0.5f;
+    float agent_height = 2.0f;
+    float max_climb = 0.9f;
+    float max_slope = 45.0f;
+    // Cells along each side of a tile.
+    int tile_cells = 128;
+};
+
+class NavMesh {
+public:
+    NavMesh();
+    ~NavMesh();
+    NavMesh(const NavMesh&) = delete;
+    NavMesh& operator=(const NavMesh&) = delete;
+
+    // Builds from triangles (three indices into `vertices` each; counter-clockwise
+    // seen from the walkable side). Replaces what was built before. False, with
+    // `error` set, when nothing walkable comes out or the input is unusable.
+    bool build(const std::vector<glm::vec3>& vertices, const std::vector<int>& indices, const NavMeshSettings& settings,
+               std::string& error);
+
+    void clear();
+    bool empty() const { return m_polygons == 0; }
+    size_t polygon_count() const { return m_polygons; }
+
+    // The nearest point of the mesh within `half_extents` of `point` (a box); false
+    // when the mesh has none there.
+    bool nearest_point(glm::vec3 point, glm::vec3 half_extents, glm::vec3& out) const;
+
+    dtNavMesh* detour() const { return m_mesh.get(); }
+    dtNavMeshQuery* query() const { return m_query.get(); }
+    const dtQueryFilter& filter() const { return *m_filter; }
+
+private:
+    struct MeshDeleter {
+        void operator()(dtNavMesh* mesh) const;
+    };
+    struct QueryDeleter {
+        void operator()(dtNavMeshQuery* query) const;
+    };
+    std::unique_ptr<dtNavMesh, MeshDeleter> m_mesh;
+    std::unique_ptr<dtNavMeshQuery, QueryDeleter> m_query;
+    std::unique_ptr<dtQueryFilter> m_filter;
+    size_t m_polygons = 0;
+};
+
+} // namespace engine

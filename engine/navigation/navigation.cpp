@@ -1,0 +1,470 @@
+#include "engine/navigation/navigation.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/reflection.h"
+#include "engine/core/service_registry.h"
+#include "engine/navigation/nav_agent.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+#include <DetourNavMeshQuery.h>
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace engine {
+
+ENGINE_REGISTER(NavAgent, "NavAgent")
+{
+    r.field("speed", &NavAgent::speed);
+    r.field("acceleration", &NavAgent::acceleration);
+    r.field("angular_speed", &NavAgent::angular_speed);
+    r.field("stopping_distance", &NavAgent::stopping_distance);
+    r.field("auto_braking", &NavAgent::auto_braking);
+    r.field("radius", &NavAgent::radius);
+    r.field("height", &NavAgent::height);
+    r.field("update_rotation", &NavAgent::update_rotation);
+}
+
+namespace {
+
+float setting(const ServiceConfig& config, const char* key, float fallback)
+{
+    std::string text = config.value(key);
+    if (text.empty())
+        return fallback;
+    try {
+        float v = std::stof(text);
+        if (std::isfinite(v) && v > 0.0f)
+            return v;
+    } catch (...) {
+    }
+    Log::warning(std::string("navigation: setting ") + key + " = '" + text + "' is not a positive number; using the default");
+    return fallback;
+}
+
+NavMeshSettings settings_from(const ServiceConfig& config)
+{
+    NavMeshSettings s;
+    s.cell_size = setting(config, "navigation.cell_size", s.cell_size);
+    s.agent_radius = setting(config, "navigation.agent_radius", s.agent_radius);
+    s.agent_height = setting(config, "navigation.agent_height", s.agent_height);
+    s.max_climb = setting(config, "navigation.max_climb", s.max_climb);
+    s.max_slope = setting(config, "navigation.max_slope", s.max_slope);
+    return s;
+}
+
+// The crowd's neighbourhood searches assume no agent is wider than this (metres).
+constexpr float crowd_max_radius = 2.0f;
+constexpr int min_crowd_capacity = 64;
+
+glm::vec3 gl(const float* v) { return {v[0], v[1], v[2]}; }
+
+bool pending_state(unsigned char state)
+{
+    return state == DT_CROWDAGENT_TARGET_REQUESTING || state == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+           state == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+}
+
+float flat_distance(glm::vec3 a, glm::vec3 b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
+
+} // namespace
+
+ENGINE_SERVICE(NavigationService, 41) { return std::make_unique<NavigationService>(engine, settings_from(config)); }
+
+// ---------------------------------------------------------------------------
+// NavAgent
+
+bool NavAgent::set_destination(glm::vec3 target)
+{
+    auto* nav = NavigationService::current();
+    return nav && m_list_index >= 0 && nav->request(*this, target);
+}
+
+glm::vec3 NavAgent::destination() const { return m_has_destination ? m_destination : transform().position(); }
+
+void NavAgent::reset_path()
+{
+    if (auto* nav = NavigationService::current(); nav && m_list_index >= 0)
+        nav->reset(*this);
+    m_has_destination = false;
+}
+
+float NavAgent::remaining_distance() const
+{
+    auto* nav = NavigationService::current();
+    return nav && m_list_index >= 0 ? nav->remaining_distance(*this) : 0.0f;
+}
+
+bool NavAgent::path_pending() const
+{
+    auto* nav = NavigationService::current();
+    return nav && m_list_index >= 0 && nav->path_pending(*this);
+}
+
+bool NavAgent::is_on_nav_mesh() const { return m_crowd_index >= 0; }
+
+glm::vec3 NavAgent::velocity() const
+{
+    auto* nav = NavigationService::current();
+    return nav && m_crowd_index >= 0 ? nav->velocity(*this) : glm::vec3(0.0f);
+}
+
+bool NavAgent::warp(glm::vec3 position)
+{
+    auto* nav = NavigationService::current();
+    return nav && m_list_index >= 0 && nav->place(*this, position);
+}
+
+void NavAgent::on_enable()
+{
+    if (auto* nav = NavigationService::current())
+        nav->add_agent(*this);
+}
+
+void NavAgent::on_disable()
+{
+    if (auto* nav = NavigationService::current(); nav && m_list_index >= 0)
+        nav->remove_agent(*this);
+    m_has_destination = false;
+}
+
+// ---------------------------------------------------------------------------
+// NavigationService
+
+void NavigationService::CrowdDeleter::operator()(dtCrowd* crowd) const { dtFreeCrowd(crowd); }
+
+NavigationService::NavigationService(Engine& engine, NavMeshSettings settings) : m_engine(engine), m_settings(settings) { }
+
+NavigationService::~NavigationService()
+{
+    for (NavAgent* a : m_agents) {
+        a->m_crowd_index = -1;
+        a->m_list_index = -1;
+    }
+}
+
+NavigationService* NavigationService::current()
+{
+    Engine* e = Engine::current_or_null();
+    return e ? e->service<NavigationService>() : nullptr;
+}
+
+bool NavigationService::build()
+{
+    std::vector<glm::vec3> vertices;
+    std::vector<int> indices;
+    if (auto* world = PhysicsWorld::current())
+        for (Collider* c : world->colliders())
+            if (!c->is_trigger && (c->walkable || dynamic_cast<TerrainCollider*>(c)))
+                c->append_triangles(vertices, indices);
+    if (indices.empty()) {
+        m_crowd.reset();
+        m_mesh.clear();
+        for (NavAgent* a : m_agents)
+            a->m_crowd_index = -1;
+        m_in_crowd = 0;
+        if (!m_agents.empty())
+            Log::warning("navigation: the scene has no walkable ground; " + std::to_string(m_agents.size()) +
+                         " agents are off the mesh");
+        return false;
+    }
+    return build_from(vertices, indices);
+}
+
+bool NavigationService::build_from(const std::vector<glm::vec3>& vertices, const std::vector<int>& indices)
+{
+    m_crowd.reset(); // agents refer to the old mesh
+    for (NavAgent* a : m_agents)
+        a->m_crowd_index = -1;
+    m_in_crowd = 0;
+    std::string error;
+    if (!m_mesh.build(vertices, indices, m_settings, error)) {
+        Log::warning("navigation: no navigation mesh: " + error);
+        return false;
+    }
+    make_crowd(static_cast<int>(m_agents.size()));
+    return true;
+}
+
+void NavigationService::make_crowd(int wanted)
+{
+    for (NavAgent* a : m_agents)
+        a->m_crowd_index = -1;
+    m_in_crowd = 0;
+    m_crowd.reset();
+    if (!has_mesh())
+        return;
+    int capacity = min_crowd_capacity;
+    while (capacity < wanted)
+        capacity *= 2;
+    m_crowd.reset(dtAllocCrowd());
+    if (!m_crowd || !m_crowd->init(capacity, crowd_max_radius, m_mesh.detour())) {
+        m_crowd.reset();
+        Log::error("navigation: the agent crowd could not be set up");
+        return;
+    }
+    // Obstacle avoidance: a light setting, so hundreds of agents stay cheap.
+    dtObstacleAvoidanceParams avoid = *m_crowd->getObstacleAvoidanceParams(0);
+    avoid.velBias = 0.5f;
+    avoid.adaptiveDivs = 5;
+    avoid.adaptiveRings = 2;
+    avoid.adaptiveDepth = 1;
+    m_crowd->setObstacleAvoidanceParams(0, &avoid);
+    m_capacity = capacity;
+    for (NavAgent* a : m_agents)
+        place(*a, a->transform().position());
+}
+
+bool NavigationService::sample_position(glm::vec3 point, float max_distance, glm::vec3& out) const
+{
+    float r = std::isfinite(max_distance) ? std::max(max_distance, 0.01f) : 1000.0f;
+    glm::vec3 found;
+    if (!m_mesh.nearest_point(point, glm::vec3(r), found) || glm::distance(found, point) > r)
+        return false;
+    out = found;
+    return true;
+}
+
+void NavigationService::add_agent(NavAgent& agent)
+{
+    if (agent.m_list_index >= 0)
+        return;
+    agent.m_list_index = static_cast<int>(m_agents.size());
+    m_agents.push_back(&agent);
+    agent.m_has_destination = false;
+    agent.m_written_position = agent.transform().position();
+    if (m_crowd)
+        place(agent, agent.transform().position());
+}
+
+void NavigationService::remove_agent(NavAgent& agent)
+{
+    if (agent.m_list_index < 0)
+        return;
+    leave_crowd(agent);
+    const size_t i = static_cast<size_t>(agent.m_list_index);
+    m_agents[i] = m_agents.back();
+    m_agents[i]->m_list_index = static_cast<int>(i);
+    m_agents.pop_back();
+    agent.m_list_index = -1;
+}
+
+void NavigationService::leave_crowd(NavAgent& agent)
+{
+    if (agent.m_crowd_index >= 0 && m_crowd) {
+        m_crowd->removeAgent(agent.m_crowd_index);
+        --m_in_crowd;
+    }
+    agent.m_crowd_index = -1;
+}
+
+void NavigationService::apply_params(NavAgent& a, bool force)
+{
+    const float values[5] = {std::max(a.speed, 0.0f), std::max(a.acceleration, 0.01f),
+                             std::clamp(a.radius, 0.01f, crowd_max_radius), std::max(a.height, 0.01f), 0.0f};
+    if (!force && std::equal(values, values + 5, a.m_applied))
+        return;
+    std::copy(values, values + 5, a.m_applied);
+    if (a.m_crowd_index < 0)
+        return;
+    dtCrowdAgentParams p{};
+    p.maxSpeed = values[0];
+    p.maxAcceleration = values[1];
+    p.radius = values[2];
+    p.height = values[3];
+    p.collisionQueryRange = p.radius * 12.0f;
+    p.pathOptimizationRange = p.radius * 30.0f;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    p.obstacleAvoidanceType = 0;
+    p.separationWeight = 2.0f;
+    p.queryFilterType = 0;
+    m_crowd->updateAgentParameters(a.m_crowd_index, &p);
+}
+
+bool NavigationService::place(NavAgent& agent, glm::vec3 position)
+{
+    leave_crowd(agent);
+    agent.m_written_position = agent.transform().position();
+    if (!m_crowd)
+        return false;
+    const float reach = std::max(agent.radius * 2.0f, 1.0f);
+    glm::vec3 snapped;
+    if (!m_mesh.nearest_point(position, glm::vec3(reach, std::max(agent.height, 2.0f), reach), snapped)) {
+        agent.m_has_destination = false;
+        return false;
+    }
+    if (m_in_crowd >= m_capacity) {
+        make_crowd(m_capacity * 2); // places every agent, this one included
+        return agent.m_crowd_index >= 0;
+    }
+    dtCrowdAgentParams p{};
+    p.radius = std::clamp(agent.radius, 0.01f, crowd_max_radius);
+    p.height = std::max(agent.height, 0.01f);
+    const int index = m_crowd->addAgent(&snapped.x, &p);
+    if (index < 0)
+        return false;
+    agent.m_crowd_index = index;
+    ++m_in_crowd;
+    apply_params(agent, true);
+    agent.transform().set_position(snapped);
+    agent.m_written_position = agent.transform().position();
+    if (agent.m_has_destination)
+        request(agent, agent.m_destination);
+    return true;
+}
+
+bool NavigationService::request(NavAgent& agent, glm::vec3 target)
+{
+    if (agent.m_crowd_index < 0 || !m_crowd || !std::isfinite(target.x) || !std::isfinite(target.y) ||
+        !std::isfinite(target.z))
+        return false;
+    const dtQueryFilter* filter = m_crowd->getFilter(0);
+    dtPolyRef ref = 0;
+    float nearest[3];
+    for (glm::vec3 reach : {glm::vec3(2.0f, 4.0f, 2.0f), glm::vec3(10.0f, 20.0f, 10.0f)}) {
+        if (dtStatusSucceed(m_mesh.query()->findNearestPoly(&target.x, &reach.x, filter, &ref, nearest)) && ref)
+            break;
+        ref = 0;
+    }
+    if (!ref || !m_crowd->requestMoveTarget(agent.m_crowd_index, ref, nearest))
+        return false;
+    agent.m_has_destination = true;
+    agent.m_destination = gl(nearest);
+    return true;
+}
+
+void NavigationService::reset(NavAgent& agent)
+{
+    agent.m_has_destination = false;
+    if (agent.m_crowd_index >= 0 && m_crowd)
+        m_crowd->resetMoveTarget(agent.m_crowd_index);
+}
+
+float NavigationService::remaining_distance(const NavAgent& agent) const
+{
+    if (!agent.m_has_destination || agent.m_crowd_index < 0 || !m_crowd)
+        return 0.0f;
+    const dtCrowdAgent* ag = m_crowd->getAgent(agent.m_crowd_index);
+    const glm::vec3 pos = gl(ag->npos);
+    if (ag->targetState != DT_CROWDAGENT_TARGET_VALID)
+        return glm::distance(pos, agent.m_destination);
+    if (ag->ncorners == 0)
+        return glm::distance(pos, gl(ag->targetPos));
+    float d = 0.0f;
+    glm::vec3 prev = pos;
+    for (int i = 0; i < ag->ncorners; ++i) {
+        glm::vec3 c = gl(&ag->cornerVerts[i * 3]);
+        d += glm::distance(prev, c);
+        prev = c;
+    }
+    // The crowd looks a few corners ahead only: the rest is counted in a straight line.
+    if (!(ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END))
+        d += glm::distance(prev, gl(ag->targetPos));
+    return d;
+}
+
+bool NavigationService::path_pending(const NavAgent& agent) const
+{
+    if (!agent.m_has_destination || agent.m_crowd_index < 0 || !m_crowd)
+        return false;
+    return pending_state(m_crowd->getAgent(agent.m_crowd_index)->targetState);
+}
+
+glm::vec3 NavigationService::velocity(const NavAgent& agent) const
+{
+    if (agent.m_crowd_index < 0 || !m_crowd)
+        return glm::vec3(0.0f);
+    return gl(m_crowd->getAgent(agent.m_crowd_index)->vel);
+}
+
+void NavigationService::update(float dt)
+{
+    if (!m_crowd || !(dt > 0.0f))
+        return;
+    // Agents whose transform game code moved go where they were put.
+    for (size_t i = 0; i < m_agents.size(); ++i) {
+        NavAgent& a = *m_agents[i];
+        if (glm::distance(a.transform().position(), a.m_written_position) > 1e-3f)
+            place(a, a.transform().position());
+        if (a.m_crowd_index >= 0)
+            apply_params(a, false);
+    }
+    if (!m_crowd)
+        return;
+
+    m_crowd->update(dt, nullptr);
+
+    dtNavMeshQuery* query = m_mesh.query();
+    for (NavAgent* a : m_agents) {
+        if (a->m_crowd_index < 0)
+            continue;
+        dtCrowdAgent* ag = m_crowd->getEditableAgent(a->m_crowd_index);
+        if (!ag->active || ag->state != DT_CROWDAGENT_STATE_WALKING)
+            continue;
+        const glm::vec3 before = a->m_written_position;
+        // The crowd slows every agent within two radii of the end of its path. An
+        // agent without braking keeps its speed up to the point instead.
+        if (!a->auto_braking && ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->ncorners == 1 &&
+            (ag->cornerFlags[0] & DT_STRAIGHTPATH_END)) {
+            const glm::vec3 goal = gl(ag->cornerVerts);
+            const float to_goal = flat_distance(before, goal);
+            const float stride = a->m_applied[0] * dt;
+            if (to_goal > 1e-4f && to_goal < ag->params.radius * 2.0f + stride) {
+                const float step = std::min(stride, to_goal);
+                glm::vec3 want = before + (goal - before) * (step / to_goal);
+                if (ag->corridor.movePosition(&want.x, query, m_crowd->getFilter(ag->params.queryFilterType))) {
+                    dtVcopy(ag->npos, ag->corridor.getPos());
+                    glm::vec3 v = (gl(ag->npos) - before) / dt;
+                    dtVcopy(ag->vel, &v.x);
+                }
+            }
+        }
+        if (a->stopping_distance > 0.0f && a->m_has_destination && ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
+            remaining_distance(*a) <= a->stopping_distance) {
+            const float zero[3] = {0.0f, 0.0f, 0.0f};
+            m_crowd->requestMoveVelocity(a->m_crowd_index, zero);
+        }
+
+        Transform& t = a->transform();
+        const glm::vec3 pos = gl(ag->npos);
+        t.set_position(pos);
+        a->m_written_position = t.position();
+        const glm::vec2 flat_velocity(ag->vel[0], ag->vel[2]);
+        if (a->update_rotation && glm::length(flat_velocity) > 0.1f) {
+            const float want = std::atan2(flat_velocity.x, flat_velocity.y);
+            const glm::vec3 f = t.forward();
+            const float have = std::atan2(f.x, f.z);
+            float turn = want - have;
+            while (turn > glm::pi<float>())
+                turn -= glm::two_pi<float>();
+            while (turn < -glm::pi<float>())
+                turn += glm::two_pi<float>();
+            const float max_turn = glm::radians(std::max(a->angular_speed, 0.0f)) * dt;
+            const float yaw = have + std::clamp(turn, -max_turn, max_turn);
+            t.set_rotation(glm::angleAxis(yaw, glm::vec3(0.0f, 1.0f, 0.0f)));
+        }
+    }
+}
+
+void NavigationService::frame_start() { update(m_engine.time().delta()); }
+
+void NavigationService::scene_unloading()
+{
+    m_crowd.reset();
+    m_mesh.clear();
+    for (NavAgent* a : m_agents)
+        a->m_crowd_index = -1;
+    m_in_crowd = 0;
+}
+
+void NavigationService::scene_loaded() { build(); }
+
+} // namespace engine

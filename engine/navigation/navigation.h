@@ -1,0 +1,88 @@
+#pragma once
+// The navigation service: the current scene's navigation mesh and its agents
+// (Recast/Detour with DetourCrowd).
+//
+// The mesh is built when a scene has loaded, from the scene's walkable geometry:
+// every terrain collider and every solid collider marked `walkable` in the physics
+// world. `build()` rebuilds it on demand (tests, content that adds ground later).
+// Agents are placed on the new mesh at once; those with a destination set out
+// again.
+//
+// Settings (ServiceConfig values): "navigation.cell_size", "navigation.agent_radius",
+// "navigation.agent_height", "navigation.max_climb", "navigation.max_slope" (see
+// NavMeshSettings).
+
+#include "engine/core/service.h"
+#include "engine/navigation/nav_mesh.h"
+
+#include <glm/glm.hpp>
+
+#include <memory>
+#include <vector>
+
+class dtCrowd;
+
+namespace engine {
+
+class Engine;
+class NavAgent;
+
+class NavigationService final : public Service {
+public:
+    NavigationService(Engine& engine, NavMeshSettings settings);
+    ~NavigationService() override;
+
+    // The current engine's service; null when none is running.
+    static NavigationService* current();
+
+    // Builds the mesh from the physics world's walkable colliders now. False (and no
+    // mesh; agents are off it) when there is nothing to walk on; the reason is logged.
+    bool build();
+    // Builds from explicit world-space triangles instead (tools, benchmarks).
+    bool build_from(const std::vector<glm::vec3>& vertices, const std::vector<int>& indices);
+    bool has_mesh() const { return !m_mesh.empty(); }
+    const NavMesh& mesh() const { return m_mesh; }
+    const NavMeshSettings& settings() const { return m_settings; }
+
+    // The nearest point of the mesh within `max_distance` metres of `point`.
+    bool sample_position(glm::vec3 point, float max_distance, glm::vec3& out) const;
+
+    size_t agent_count() const { return m_agents.size(); }
+
+    // Moves every agent by `seconds` of game time (the service does this itself at
+    // the start of every frame).
+    void update(float seconds);
+
+    // Service hooks.
+    void frame_start() override;
+    void scene_unloading() override;
+    void scene_loaded() override;
+
+    // NavAgent plumbing.
+    void add_agent(NavAgent& agent);
+    void remove_agent(NavAgent& agent);
+    bool request(NavAgent& agent, glm::vec3 target);
+    void reset(NavAgent& agent);
+    bool place(NavAgent& agent, glm::vec3 position);
+    float remaining_distance(const NavAgent& agent) const;
+    bool path_pending(const NavAgent& agent) const;
+    glm::vec3 velocity(const NavAgent& agent) const;
+
+private:
+    struct CrowdDeleter {
+        void operator()(dtCrowd* crowd) const;
+    };
+    void make_crowd(int capacity);
+    void apply_params(NavAgent& agent, bool force);
+    void leave_crowd(NavAgent& agent);
+
+    Engine& m_engine;
+    NavMeshSettings m_settings;
+    NavMesh m_mesh;
+    std::unique_ptr<dtCrowd, CrowdDeleter> m_crowd;
+    int m_capacity = 0;
+    int m_in_crowd = 0;
+    std::vector<NavAgent*> m_agents;
+};
+
+} // namespace engine

@@ -1,0 +1,250 @@
+#include "engine/core/engine.h"
+#include "engine/core/reflection.h"
+#include "engine/navigation/nav_agent.h"
+#include "engine/navigation/navigation.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
+#include "tests/support/harness.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+// A flat 40 x 40 m ground, built by hand, and agents on it.
+struct Field {
+    test::Harness game = test::Harness::boot();
+    NavigationService& nav() { return *NavigationService::current(); }
+
+    Field()
+    {
+        GameObject& land = game.engine().create_object("Land");
+        land.transform().set_position({-20.0f, 0.0f, -20.0f});
+        auto& terrain = land.add_component<TerrainCollider>();
+        terrain.columns = 41;
+        terrain.rows = 41;
+        EXPECT_TRUE(nav().build());
+    }
+
+    NavAgent& agent(const char* name, glm::vec3 position, float speed = 3.5f)
+    {
+        GameObject& o = game.engine().create_object(name);
+        o.transform().set_position(position);
+        auto& a = o.add_component<NavAgent>();
+        a.speed = speed;
+        a.acceleration = 1000.0f; // full speed at once, so distances are exact
+        return a;
+    }
+};
+
+// Walks a list of points the way the animals' patrols do: the next point once the
+// agent stands on the mesh, has no path being computed and is within 0.5 m.
+class Walker final : public Behaviour {
+public:
+    std::vector<glm::vec3> points;
+    std::vector<int> reached;
+    int next = 0;
+
+    void on_frame() override
+    {
+        auto* agent = get_component<NavAgent>();
+        if (!agent->is_on_nav_mesh() || agent->path_pending() || agent->remaining_distance() >= 0.5f)
+            return;
+        if (agent->has_destination())
+            reached.push_back((next + static_cast<int>(points.size()) - 1) % static_cast<int>(points.size()));
+        agent->set_destination(points[static_cast<size_t>(next)]);
+        next = (next + 1) % static_cast<int>(points.size());
+    }
+};
+
+} // namespace
+
+ENGINE_REGISTER(Walker, "Test.Walker") { }
+
+TEST(Navigation, SceneLoadBuildsTheMeshFromTerrainAndWalkableColliders)
+{
+    auto game = test::Harness::boot({.content = "tests/fixtures/navigation"});
+    game.load_scene("Field");
+    ASSERT_EQ(game.error_count(), 0u);
+    auto& nav = *NavigationService::current();
+    ASSERT_TRUE(nav.has_mesh());
+
+    auto* deer = game.find("Deer")->get_component<NavAgent>();
+    EXPECT_TRUE(deer->is_on_nav_mesh());
+    EXPECT_FALSE(deer->has_destination());
+    EXPECT_EQ(deer->remaining_distance(), 0.0f); // no destination: arrived
+    EXPECT_FALSE(deer->path_pending());
+
+    struct Case {
+        const char* what;
+        glm::vec3 point;
+        bool on_mesh;
+        float height;
+    };
+    const Case cases[] = {
+        {"open field", {0, 0, 0}, true, 0.0f},
+        {"top of the bump", {10, 1, 10}, true, 1.0f},
+        {"walkable deck", {40, 3.5f, 0}, true, 3.5f},
+        {"crate that is not walkable", {80, 0.5f, 0}, false, 0},
+        {"far outside", {300, 0, 300}, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        glm::vec3 found;
+        ASSERT_EQ(nav.sample_position(c.point, 1.0f, found), c.on_mesh);
+        if (c.on_mesh) {
+            EXPECT_NEAR(found.y, c.height, 0.4f); // the mesh sits up to a few voxels high
+        }
+    }
+}
+
+TEST(Navigation, AgentWalksToItsDestinationAtItsSpeedAndArrives)
+{
+    Field f;
+    NavAgent& deer = f.agent("Deer", {-10.0f, 0.0f, 0.0f}, 2.0f);
+    ASSERT_TRUE(deer.is_on_nav_mesh());
+    ASSERT_TRUE(deer.set_destination({10.0f, 0.0f, 0.0f}));
+    EXPECT_TRUE(deer.path_pending());
+    EXPECT_NEAR(deer.remaining_distance(), 20.0f, 0.1f);
+
+    f.game.run_for(1.0);
+    EXPECT_FALSE(deer.path_pending());
+    const glm::vec3 p = deer.transform().position();
+    EXPECT_NEAR(p.x, -8.0f, 0.15f);
+    EXPECT_NEAR(p.z, 0.0f, 0.05f);
+    EXPECT_NEAR(deer.remaining_distance(), 18.0f, 0.15f);
+    EXPECT_GT(deer.transform().forward().x, 0.9f); // faces where it walks
+
+    f.game.run_for(12.0);
+    EXPECT_LT(deer.remaining_distance(), 0.05f);
+    EXPECT_NEAR(deer.transform().position().x, 10.0f, 0.05f);
+    EXPECT_LT(glm::length(deer.velocity()), 0.1f);
+}
+
+TEST(Navigation, AgentsFreezeWhileTimeIsStopped)
+{
+    Field f;
+    NavAgent& deer = f.agent("Deer", {0.0f, 0.0f, 0.0f});
+    deer.set_destination({0.0f, 0.0f, 15.0f});
+    f.game.run_for(1.0);
+    const glm::vec3 before = deer.transform().position();
+    f.game.engine().time().set_scale(0.0f);
+    f.game.run_for(2.0);
+    EXPECT_EQ(deer.transform().position(), before);
+    f.game.engine().time().set_scale(1.0f);
+    f.game.run_for(0.5);
+    EXPECT_GT(deer.transform().position().z, before.z + 1.0f);
+}
+
+TEST(Navigation, AnAgentOffTheMeshDoesNotMoveUntilPutBackOnIt)
+{
+    Field f;
+    NavAgent& lost = f.agent("Lost", {200.0f, 0.0f, 200.0f});
+    EXPECT_FALSE(lost.is_on_nav_mesh());
+    EXPECT_FALSE(lost.set_destination({0.0f, 0.0f, 0.0f}));
+    EXPECT_FALSE(lost.has_destination());
+    EXPECT_EQ(lost.remaining_distance(), 0.0f);
+    f.game.run_for(2.0);
+    EXPECT_EQ(lost.transform().position(), glm::vec3(200.0f, 0.0f, 200.0f));
+
+    // Moved onto the mesh by game code, it is placed there and can walk.
+    lost.transform().set_position({5.0f, 0.0f, 5.0f});
+    f.game.step();
+    EXPECT_TRUE(lost.is_on_nav_mesh());
+    EXPECT_TRUE(lost.set_destination({5.0f, 0.0f, 10.0f}));
+    f.game.run_for(1.0);
+    EXPECT_GT(lost.transform().position().z, 7.0f);
+
+    // A switched-off agent is off the mesh and forgets its destination.
+    lost.set_enabled(false);
+    EXPECT_FALSE(lost.is_on_nav_mesh());
+    const glm::vec3 stopped = lost.transform().position();
+    f.game.run_for(1.0);
+    EXPECT_EQ(lost.transform().position(), stopped);
+    lost.set_enabled(true);
+    EXPECT_TRUE(lost.is_on_nav_mesh());
+    EXPECT_EQ(lost.remaining_distance(), 0.0f);
+}
+
+TEST(Navigation, AutoBrakingAndStoppingDistanceShapeTheArrival)
+{
+    Field f;
+    NavAgent& braking = f.agent("Braking", {-10.0f, 0.0f, -10.0f});
+    NavAgent& rolling = f.agent("Rolling", {-10.0f, 0.0f, 10.0f});
+    rolling.auto_braking = false;
+    NavAgent& polite = f.agent("Polite", {10.0f, 0.0f, -10.0f});
+    polite.stopping_distance = 3.0f;
+    braking.set_destination({0.0f, 0.0f, -10.0f});
+    rolling.set_destination({0.0f, 0.0f, 10.0f});
+    polite.set_destination({10.0f, 0.0f, 5.0f});
+
+    // Just short of the point, the braking agent has slowed and the other has not.
+    bool compared = false;
+    for (int frame = 0; frame < 600 && !compared; ++frame) {
+        f.game.step();
+        if (rolling.remaining_distance() < 0.6f && rolling.remaining_distance() > 0.0f) {
+            EXPECT_GT(glm::length(rolling.velocity()), 3.0f);
+            EXPECT_LT(braking.remaining_distance() - rolling.remaining_distance(), 0.5f);
+            compared = true;
+        }
+    }
+    EXPECT_TRUE(compared);
+    f.game.run_for(1.0);
+    EXPECT_LT(glm::length(braking.velocity()), 1.0f);
+    EXPECT_LT(rolling.remaining_distance(), 0.05f);
+
+    f.game.run_for(5.0);
+    EXPECT_NEAR(polite.remaining_distance(), 3.0f, 0.3f);
+    EXPECT_NEAR(polite.transform().position().z, 2.0f, 0.3f);
+}
+
+TEST(Navigation, APatrolWalksItsPointsInOrderRoundAndRound)
+{
+    Field f;
+    NavAgent& deer = f.agent("Deer", {0.0f, 0.0f, 0.0f}, 5.0f);
+    deer.auto_braking = false;
+    auto& walker = deer.game_object().add_component<Walker>();
+    walker.points = {{8, 0, 8}, {-8, 0, 8}, {-8, 0, -8}, {8, 0, -8}};
+    f.game.run_for(30.0);
+    ASSERT_GE(walker.reached.size(), 8u);
+    for (size_t i = 0; i < walker.reached.size(); ++i)
+        EXPECT_EQ(walker.reached[i], static_cast<int>(i % 4)) << i;
+}
+
+TEST(Navigation, RebuildingPlacesAgentsOnTheNewGround)
+{
+    auto game = test::Harness::boot();
+    auto& nav = *NavigationService::current();
+    GameObject& o = game.engine().create_object("Deer");
+    auto& deer = o.add_component<NavAgent>();
+    EXPECT_FALSE(nav.build()); // nothing to walk on yet
+    EXPECT_FALSE(deer.is_on_nav_mesh());
+    EXPECT_TRUE(game.log().contains(LogLevel::Warning, "no walkable ground"));
+
+    GameObject& floor = game.engine().create_object("Floor");
+    floor.transform().set_position({0.0f, -0.5f, 0.0f});
+    auto& box = floor.add_component<BoxCollider>();
+    box.size = {20.0f, 1.0f, 20.0f};
+    box.walkable = true;
+    ASSERT_TRUE(nav.build());
+    EXPECT_TRUE(deer.is_on_nav_mesh());
+    EXPECT_TRUE(deer.set_destination({5.0f, 0.0f, 0.0f}));
+}
+
+TEST(Navigation, TheCrowdGrowsPastItsFirstCapacity)
+{
+    Field f;
+    std::vector<NavAgent*> herd;
+    for (int i = 0; i < 150; ++i)
+        herd.push_back(&f.agent("Deer", {-15.0f + (i % 15) * 2.0f, 0.0f, -15.0f + (i / 15) * 2.0f}));
+    for (NavAgent* a : herd)
+        EXPECT_TRUE(a->is_on_nav_mesh());
+    // The corner agent walks off, away from the herd.
+    ASSERT_TRUE(herd[0]->set_destination({-19.0f, 0.0f, -19.0f}));
+    f.game.run_for(1.0);
+    EXPECT_LT(herd[0]->transform().position().x, -16.5f);
+    EXPECT_EQ(f.nav().agent_count(), 150u);
+}
