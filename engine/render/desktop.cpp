@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
+#include "engine/media/media_system.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/render/widget_painter.h"
 #include "engine/ui/ui_service.h"
@@ -160,6 +161,11 @@ int run_desktop(Engine& engine, const DesktopOptions& options)
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr; // no layout file next to the game
     ImGui::StyleColorsDark();
+    // A scalable font where the system has one; Dear ImGui's own small bitmap font
+    // otherwise (it scales, but blockily).
+    for (const char* font : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/TTF/DejaVuSans.ttf"})
+        if (std::filesystem::exists(font) && ImGui::GetIO().Fonts->AddFontFromFileTTF(font, 32.0f))
+            break;
     ImGui_ImplSDL2_InitForOpenGL(w.window, w.context);
     ImGui_ImplOpenGL3_Init("#version 330 core");
     w.imgui = true;
@@ -260,6 +266,11 @@ int run_desktop(Engine& engine, const DesktopOptions& options)
         engine.frame(dt);
 
         scene->draw(engine, pixels_w, pixels_h);
+        // Camera effects run after their camera has drawn. The scene is drawn straight
+        // to the window, so they get no images to read or write (as in headless runs):
+        // what they set on their materials still happens every frame.
+        if (engine.service<MediaSystem>())
+            MediaSystem::get().run_camera_effects();
 
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();

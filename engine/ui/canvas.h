@@ -7,16 +7,16 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/reflection.h"
+#include "engine/media/camera.h"
 
 namespace engine {
 
 class Canvas final : public Component {
 public:
-    // The camera object the canvas is drawn with; empty draws it over everything
-    // (the only mode the desktop front end draws differently from is none: both
-    // draw on top of the scene).
-    GameObject* render_camera() const { return m_render_camera.get(); }
-    void set_render_camera(GameObject* camera) { m_render_camera = camera; }
+    // The camera the canvas is drawn with; empty draws it over the screen. Both
+    // draw on top of the scene in the desktop front end, which has one view.
+    Camera* render_camera() const { return m_render_camera.get(); }
+    void set_render_camera(Camera* camera) { m_render_camera = camera; }
 
     int sort_order() const { return m_sort_order; }
     void set_sort_order(int order) { m_sort_order = order; }
@@ -27,7 +27,7 @@ public:
     static void reflect(TypeBuilder<Canvas>& r);
 
 private:
-    Ref<GameObject> m_render_camera;
+    Ref<Camera> m_render_camera;
     int m_sort_order = 0;
 };
 

@@ -112,7 +112,9 @@ TEST_F(Widgets, ContentSetsTheWidgetsFields)
     EXPECT_EQ(image->sprite(), "button");
     EXPECT_NEAR(image->color().b, 1.0f, 1e-6f);
     EXPECT_NEAR(image->color().r, 0x30 / 255.0f, 1e-6f);
-    EXPECT_EQ(game.find("Canvas")->get_component<engine::Canvas>()->sort_order(), 1);
+    auto* canvas = game.find("Canvas")->get_component<engine::Canvas>();
+    EXPECT_EQ(canvas->sort_order(), 1);
+    EXPECT_EQ(canvas->render_camera(), game.find("Main Camera")->get_component<engine::Camera>());
     EXPECT_FALSE(game.find("Canvas/Panel/Locked")->get_component<engine::Button>()->interactable());
     auto* probe = game.find("Probe")->get_component<test_ui::UiProbe>();
     EXPECT_EQ(probe->style.font_size, 20);
