@@ -61,6 +61,8 @@ public:
     // The transform that was hit last and when (game time); null before any hit.
     Transform* last_attacker() const { return m_last_attacker.get(); }
 
+    // A derived component that overrides these calls them too: they run the
+    // regeneration, movement and looking.
     void on_first_frame() override;
     void on_frame() override;
 

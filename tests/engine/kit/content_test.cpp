@@ -9,6 +9,8 @@
 #include "engine/media/animator.h"
 #include "engine/media/audio.h"
 #include "engine/media/camera.h"
+#include "engine/media/material.h"
+#include "engine/media/renderer.h"
 #include "engine/media/video.h"
 #include "tests/support/harness.h"
 
@@ -46,6 +48,10 @@ TEST(KitContent, ASceneOfEveryComponentLoadsWithItsFields)
     EXPECT_EQ(mover->loop, engine::PathLoop::PingPong);
     EXPECT_EQ(mover->path->waypoint_count(), 2u);
     EXPECT_FLOAT_EQ(hawk->get_component<engine::Outline>()->width, 3.0f);
+    auto* look = hawk->get_component<engine::Renderer>();
+    ASSERT_NE(look, nullptr);
+    ASSERT_TRUE(look->material);
+    EXPECT_EQ(look->material->shader(), engine::Shader::find("Standard"));
     EXPECT_FLOAT_EQ(hawk->get_component<engine::CharacterDamage>()->hit_points, 30.0f);
     EXPECT_TRUE(hawk->get_component<engine::Animation>()->is_playing("Fly"));
     EXPECT_EQ(hawk->get_component<engine::Animator>()->current_state().name, "Idle");
