@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/service_registry.h"
 #include "engine/core/transform.h"
+#include "engine/platform/platform.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/drag_events.h"
 #include "engine/ui/graphic.h"
@@ -57,17 +58,32 @@ void DragEvents::reflect(TypeBuilder<DragEvents>& r)
     r.field("onEndDrag", &DragEvents::m_end);
 }
 
+// After the platform service (which owns the screen size).
 ENGINE_SERVICE(UiService, 50)
 {
-    glm::vec2 size{read_dimension(config, "screen.width", UiService::default_screen_size.x),
-                   read_dimension(config, "screen.height", UiService::default_screen_size.y)};
+    const glm::vec2 size = engine.service<Platform>() ? UiService::default_screen_size : UiService::screen_size_from(config);
     auto service = std::make_unique<UiService>(engine, size);
     if (config.headless)
         engine.set_headless_gui(&service->gui());
     return service;
 }
 
-UiService::UiService(Engine& engine, glm::vec2 screen_size) : m_engine(engine) { m_gui.set_screen_size(screen_size); }
+UiService::UiService(Engine& engine, glm::vec2 screen_size) : m_engine(engine), m_screen_size(screen_size)
+{
+    m_gui.set_screen_size(this->screen_size());
+}
+
+glm::vec2 UiService::screen_size_from(const ServiceConfig& config)
+{
+    return {read_dimension(config, "screen.width", default_screen_size.x), read_dimension(config, "screen.height", default_screen_size.y)};
+}
+
+glm::vec2 UiService::screen_size() const
+{
+    if (const Platform* platform = m_engine.service<Platform>())
+        return {static_cast<float>(platform->screen_width()), static_cast<float>(platform->screen_height())};
+    return m_screen_size;
+}
 
 UiService::~UiService()
 {
@@ -77,8 +93,12 @@ UiService::~UiService()
 
 void UiService::set_screen_size(glm::vec2 size)
 {
-    if (size.x > 0.0f && size.y > 0.0f)
-        m_gui.set_screen_size(size);
+    if (!(size.x > 0.0f && size.y > 0.0f))
+        return;
+    m_screen_size = size;
+    if (Platform* platform = m_engine.service<Platform>())
+        platform->set_screen_size(static_cast<int>(size.x), static_cast<int>(size.y));
+    m_gui.set_screen_size(screen_size());
 }
 
 // ---------------------------------------------------------------------------
@@ -87,6 +107,7 @@ void UiService::set_screen_size(glm::vec2 size)
 void UiService::frame_start()
 {
     m_gui.begin_frame();
+    m_gui.set_screen_size(screen_size());
     std::vector<glm::vec2> presses;
     presses.swap(m_pending_presses);
     for (glm::vec2 p : presses) {

@@ -2,8 +2,10 @@
 // The interface service: the screen size the widgets lay out in, the immediate-
 // mode interface, and the routing of presses and drags to widgets.
 //
-// Service values read: "screen.width", "screen.height" (pixels; 1920 x 1080 when
-// unset). In headless runs the service owns the engine's immediate-mode interface
+// The screen size is the platform's (engine/platform: "screen.width" /
+// "screen.height"), so the widgets, the immediate-mode interface and game code that
+// asks `Screen` agree. Without the platform service the service reads those values
+// itself (1920 x 1080 when unset). In headless runs the service owns the engine's immediate-mode interface
 // (`Engine::set_headless_gui`), so `on_gui` runs once per frame; the desktop front
 // end installs the same interface itself and draws what it recorded.
 //
@@ -21,6 +23,7 @@
 #include "engine/core/input.h"
 #include "engine/core/ref.h"
 #include "engine/core/service.h"
+#include "engine/core/service_registry.h"
 #include "engine/ui/gui.h"
 
 #include <glm/glm.hpp>
@@ -40,9 +43,12 @@ public:
     UiService(Engine& engine, glm::vec2 screen_size);
     ~UiService() override;
 
-    glm::vec2 screen_size() const { return m_gui.screen_size(); }
-    // Non-positive sizes are ignored.
+    glm::vec2 screen_size() const;
+    // Sets the platform's screen size too. Non-positive sizes are ignored.
     void set_screen_size(glm::vec2 size);
+    // The size the service values ask for, for runs without the platform service.
+    // Values that are not positive numbers are reported and left at the default.
+    static glm::vec2 screen_size_from(const ServiceConfig& config);
 
     Gui& gui() { return m_gui; }
 
@@ -82,6 +88,7 @@ private:
     void send_drag(GameObject& object, int phase, glm::vec2 position, glm::vec2 delta);
 
     Engine& m_engine;
+    glm::vec2 m_screen_size;
     Gui m_gui;
     std::vector<glm::vec2> m_pending_presses;
     // Desktop pointer state.

@@ -23,7 +23,7 @@ protected:
         probe = game.find("Probe")->get_component<test_ui::UiProbe>();
     }
     engine::Button& button(const char* path) { return *game.find(path)->get_component<engine::Button>(); }
-    test::Harness game = test::Harness::boot({.content = "tests/fixtures/ui"});
+    test::Harness game = test::Harness::boot({.content = "tests/fixtures/ui", .values = {{"screen.width", "1920"}, {"screen.height", "1080"}}});
     test_ui::UiProbe* probe = nullptr;
 };
 

@@ -1,6 +1,7 @@
 // Retained widgets: layout on the screen, value rules of images, sliders and
 // scrollbars, and what content sets on them.
 #include "engine/core/engine.h"
+#include "engine/platform/platform.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -38,7 +39,7 @@ protected:
         ASSERT_EQ(game.error_count(), 0u);
     }
     engine::Rect screen_rect(const char* path) { return engine::RectTransform::screen_rect(*game.find(path)); }
-    test::Harness game = test::Harness::boot({.content = "tests/fixtures/ui"});
+    test::Harness game = test::Harness::boot({.content = "tests/fixtures/ui", .values = {{"screen.width", "1920"}, {"screen.height", "1080"}}});
 };
 
 TEST_F(Widgets, LayoutFollowsAnchorsPivotAndTheParentRectangle)
@@ -90,17 +91,44 @@ TEST_F(Widgets, RotationScaleAndTransformMovesApplyAboutThePivot)
     EXPECT_FALSE(rt->contains_screen_point({959, 640}));
 }
 
-TEST(WidgetScreen, ScreenSizeComesFromTheServiceValues)
+TEST(WidgetScreen, LayoutUsesThePlatformsScreenSize)
 {
     auto game = test::Harness::boot({.content = "tests/fixtures/ui", .values = {{"screen.width", "1000"}, {"screen.height", "500"}}});
     game.load_scene("Menu");
     expect_rect(engine::RectTransform::screen_rect(*game.find("Canvas/Panel")), {100, 100, 800, 300});
-    EXPECT_EQ(game.engine().service<engine::UiService>()->gui().screen_size(), glm::vec2(1000, 500));
+    EXPECT_EQ(glm::vec2(engine::Screen::width(), engine::Screen::height()), glm::vec2(1000, 500));
 
-    auto bad = test::Harness::boot({.values = {{"screen.width", "wide"}, {"screen.height", "-3"}}});
-    EXPECT_EQ(bad.engine().service<engine::UiService>()->screen_size(), engine::UiService::default_screen_size);
-    EXPECT_TRUE(bad.logged("screen.width = 'wide'"));
-    EXPECT_TRUE(bad.logged("screen.height = '-3'"));
+    // The desktop window resizing: game code, the layout and the immediate-mode
+    // interface all see the new size.
+    auto* ui = game.engine().service<engine::UiService>();
+    ui->set_screen_size({640, 480});
+    game.step();
+    EXPECT_EQ(glm::vec2(engine::Screen::width(), engine::Screen::height()), glm::vec2(640, 480));
+    EXPECT_EQ(ui->gui().screen_size(), glm::vec2(640, 480));
+    expect_rect(engine::RectTransform::screen_rect(*game.find("Canvas/Panel")), {100, 100, 440, 280});
+}
+
+TEST(WidgetScreen, SizeFromServiceValuesWithoutThePlatform)
+{
+    auto game = test::Harness::boot({.services = false});
+    struct Case {
+        const char* width;
+        const char* height;
+        glm::vec2 want;
+        bool warns;
+    };
+    for (Case c : {Case{"", "", engine::UiService::default_screen_size, false}, Case{"800", "600", {800, 600}, false},
+                   Case{"wide", "-3", engine::UiService::default_screen_size, true}, Case{"12px", "0", engine::UiService::default_screen_size, true}}) {
+        game.log().clear();
+        engine::ServiceConfig config;
+        if (*c.width)
+            config.values["screen.width"] = c.width;
+        if (*c.height)
+            config.values["screen.height"] = c.height;
+        EXPECT_EQ(engine::UiService::screen_size_from(config), c.want) << c.width << " x " << c.height;
+        EXPECT_EQ(game.logged("screen.width"), c.warns && *c.width) << c.width;
+        EXPECT_EQ(game.logged("screen.height"), c.warns) << c.height;
+    }
 }
 
 TEST_F(Widgets, ContentSetsTheWidgetsFields)
