@@ -14,6 +14,7 @@ WebServer::WebServer()
     // Enough workers that a hundred requests in flight are all served at once.
     m_server.new_task_queue = [] { return new httplib::ThreadPool(128); };
     m_server.set_keep_alive_timeout(1);
+    m_server.set_tcp_nodelay(true);
     m_server.set_read_timeout(5, 0);
     m_server.set_write_timeout(5, 0);
     m_server.set_logger([this](const httplib::Request&, const httplib::Response&) { ++m_requests; });
