@@ -4,6 +4,7 @@
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/media/media_system.h"
+#include "engine/platform/platform.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/render/widget_painter.h"
 #include "engine/ui/ui_service.h"
@@ -282,6 +283,9 @@ int run_desktop(Engine& engine, const DesktopOptions& options)
         glViewport(0, 0, pixels_w, pixels_h);
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 
+        // The game asked to quit (a menu's quit button): this frame is the last.
+        if (const Platform* platform = engine.service<Platform>(); platform && platform->quit_requested())
+            quit = true;
         const bool last_frame = quit || (options.frames > 0 && frame == options.frames);
         if (last_frame && !options.screenshot.empty() && !write_screenshot(options.screenshot, pixels_w, pixels_h))
             exit_code = 1;

@@ -43,8 +43,9 @@ struct DesktopOptions {
 // display, no driver); nothing has been run then.
 inline constexpr int no_display = 75;
 
-// Runs until the window is closed or `options.frames` have run. Returns 0, 1 when
-// the screenshot could not be written, or `no_display`.
+// Runs until the window is closed, the game quits (`Application::quit`) or
+// `options.frames` have run. Returns 0, 1 when the screenshot could not be
+// written, or `no_display`.
 int run_desktop(Engine& engine, const DesktopOptions& options);
 
 } // namespace engine::render
