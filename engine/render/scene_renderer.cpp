@@ -4,6 +4,8 @@
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/media/camera.h"
+#include "engine/media/material.h"
+#include "engine/media/renderer.h"
 #include "engine/physics/collider.h"
 
 #include <epoxy/gl.h>
@@ -95,6 +97,28 @@ const std::vector<glm::vec3>& unit_sphere()
             for (int g = 0; g < segments; ++g) {
                 glm::vec3 a = point(r, g), b = point(r + 1, g), c = point(r + 1, g + 1), d = point(r, g + 1);
                 out.insert(out.end(), {a, b, c, a, c, d});
+            }
+        return out;
+    }();
+    return triangles;
+}
+
+// A unit cube centred on the origin, as triangles.
+const std::vector<glm::vec3>& unit_box()
+{
+    static const std::vector<glm::vec3> triangles = [] {
+        std::vector<glm::vec3> out;
+        for (int axis = 0; axis < 3; ++axis)
+            for (float side : {-0.5f, 0.5f}) {
+                glm::vec3 corner[4];
+                for (int k = 0; k < 4; ++k) {
+                    glm::vec3 p;
+                    p[axis] = side;
+                    p[(axis + 1) % 3] = (k == 1 || k == 2) ? 0.5f : -0.5f;
+                    p[(axis + 2) % 3] = (k >= 2) ? 0.5f : -0.5f;
+                    corner[k] = p;
+                }
+                out.insert(out.end(), {corner[0], corner[1], corner[2], corner[0], corner[2], corner[3]});
             }
         return out;
     }();
@@ -206,12 +230,36 @@ void SceneRenderer::draw(Engine& engine, int width, int height)
             add_triangle(p00, p11, p10, color);
         }
 
+    // An object with renderers shows while one of them is on (a switched-off
+    // renderer hides it); without any, its solid colliders show it.
+    auto visible = [](const GameObject& object, bool& has_renderer) {
+        has_renderer = false;
+        for (Renderer* r : object.get_components<Renderer>()) {
+            has_renderer = true;
+            if (r->enabled())
+                return true;
+        }
+        return !has_renderer;
+    };
+    auto tint = [](const GameObject& object) {
+        for (Renderer* r : object.get_components<Renderer>())
+            if (r->enabled() && r->material)
+                return glm::vec3(r->material->color.r, r->material->color.g, r->material->color.b);
+        return color_for(object.name());
+    };
+    auto add_mesh = [&](const glm::mat4& m, const std::vector<glm::vec3>& triangles, glm::vec3 color) {
+        for (size_t i = 0; i + 2 < triangles.size(); i += 3)
+            add_triangle(glm::vec3(m * glm::vec4(triangles[i], 1.0f)), glm::vec3(m * glm::vec4(triangles[i + 1], 1.0f)),
+                         glm::vec3(m * glm::vec4(triangles[i + 2], 1.0f)), color);
+    };
+
     std::vector<glm::vec3> points;
     std::vector<int> indices;
     for (Collider* collider : engine.find_all<Collider>()) {
-        if (!collider->enabled() || collider->is_trigger)
+        bool has_renderer = false;
+        if (!collider->enabled() || collider->is_trigger || !visible(collider->game_object(), has_renderer))
             continue;
-        const glm::vec3 base_color = color_for(collider->game_object().name());
+        const glm::vec3 base_color = tint(collider->game_object());
         glm::vec3 radii{0.0f};
         if (auto* sphere = dynamic_cast<SphereCollider*>(collider)) {
             radii = glm::vec3(std::abs(sphere->radius));
@@ -220,18 +268,13 @@ void SceneRenderer::draw(Engine& engine, int width, int height)
             radii[std::clamp(capsule->direction, 0, 2)] = std::max(std::abs(capsule->height) * 0.5f, radii.x);
         }
         if (radii != glm::vec3(0.0f)) {
-            const glm::mat4 m = glm::scale(glm::translate(collider->transform().local_to_world(), collider->center), radii);
-            const auto& sphere = unit_sphere();
-            for (size_t i = 0; i + 2 < sphere.size(); i += 3)
-                add_triangle(glm::vec3(m * glm::vec4(sphere[i], 1.0f)), glm::vec3(m * glm::vec4(sphere[i + 1], 1.0f)),
-                             glm::vec3(m * glm::vec4(sphere[i + 2], 1.0f)), base_color);
+            add_mesh(glm::scale(glm::translate(collider->transform().local_to_world(), collider->center), radii), unit_sphere(), base_color);
             continue;
         }
         points.clear();
         indices.clear();
         collider->append_triangles(points, indices);
-        const glm::vec3 color = dynamic_cast<TerrainCollider*>(collider) ? glm::vec3(0.45f, 0.52f, 0.32f)
-                                                                          : base_color;
+        const glm::vec3 color = dynamic_cast<TerrainCollider*>(collider) ? glm::vec3(0.45f, 0.52f, 0.32f) : base_color;
         for (size_t i = 0; i + 2 < indices.size(); i += 3) {
             const int a = indices[i], b = indices[i + 1], c = indices[i + 2];
             const int n = static_cast<int>(points.size());
@@ -239,6 +282,22 @@ void SceneRenderer::draw(Engine& engine, int width, int height)
                 continue;
             add_triangle(points[a], points[b], points[c], color);
         }
+    }
+    // Renderers on objects without a solid collider: their meshes are named, not
+    // loaded, so a stand-in of the object's size shows where they are (a sphere
+    // for round names, a unit box otherwise).
+    for (Renderer* renderer : engine.find_all<Renderer>()) {
+        GameObject& object = renderer->game_object();
+        if (!renderer->enabled() || renderer != object.get_component<Renderer>())
+            continue;
+        bool solid = false;
+        for (Collider* c : object.get_components<Collider>())
+            solid = solid || (c->enabled() && !c->is_trigger);
+        if (solid)
+            continue;
+        const glm::mat4 m = object.transform().local_to_world();
+        const bool round = renderer->mesh.find("Sphere") != std::string::npos || renderer->mesh.find("sphere") != std::string::npos;
+        add_mesh(round ? glm::scale(m, glm::vec3(0.5f)) : m, round ? unit_sphere() : unit_box(), tint(object));
     }
 
     const float aspect = static_cast<float>(width) / static_cast<float>(height);

@@ -1,6 +1,7 @@
 #pragma once
-// Draws the 3D scene simply but recognisably: every enabled collider on an active
-// object as flat-shaded triangles in a colour of its object, over a ground plane,
+// Draws the 3D scene simply but recognisably: every solid collider on an active
+// object as flat-shaded triangles, and a stand-in shape for each renderer without
+// one, in the colour of its material (or one of its object's), over a ground plane,
 // seen from the main camera (or a default view over the origin when there is
 // none). Needs a current OpenGL 3.3 core context; create it after the context and
 // destroy it before.
