@@ -11,10 +11,16 @@
 
 namespace engine {
 
+class Image;
+
 class Button final : public Selectable {
 public:
     Event& on_click() { return m_on_click; }
     const Event& on_click() const { return m_on_click; }
+
+    // The image on the button's object that shows it (its sprite changes the
+    // button's look); null when it has none.
+    Image* image() const;
 
     // Clicks the button as a player would: nothing happens unless it accepts input.
     // Returns whether the click ran.

@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scrollbar.h"
 #include "engine/ui/slider.h"
@@ -49,6 +50,8 @@ bool Button::click()
 }
 
 void Button::press(glm::vec2) { click(); }
+
+Image* Button::image() const { return get_component<Image>(); }
 
 // ---- Slider ----
 

@@ -144,6 +144,7 @@ TEST_F(Widgets, ContentSetsTheWidgetsFields)
     EXPECT_EQ(canvas->sort_order(), 1);
     EXPECT_EQ(canvas->render_camera(), game.find("Main Camera")->get_component<engine::Camera>());
     EXPECT_FALSE(game.find("Canvas/Panel/Locked")->get_component<engine::Button>()->interactable());
+    EXPECT_EQ(game.find("Canvas/Panel/Play")->get_component<engine::Button>()->image(), image);
     auto* probe = game.find("Probe")->get_component<test_ui::UiProbe>();
     EXPECT_EQ(probe->style.font_size, 20);
     EXPECT_EQ(probe->style.alignment, engine::TextAnchor::MiddleCenter);
