@@ -9,6 +9,7 @@
 #include "engine/physics/shapes.h"
 #include "engine/physics/wheel_collider.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -97,6 +98,8 @@ int mask_for(int group)
 constexpr float contact_slop = 0.005f;
 // Rays longer than this are cut (an "endless" ray).
 constexpr float max_ray_length = 100000.0f;
+// The first leg of a ray cast (metres); see PhysicsWorld::raycast.
+constexpr float ray_leg = 40.0f;
 
 btVector3 bt(glm::vec3 v) { return {v.x, v.y, v.z}; }
 glm::vec3 gl(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -610,7 +613,6 @@ bool PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 direction, float max_dist
         m->catch_up();
 
     const glm::vec3 dir = direction / length;
-    const btVector3 from = bt(origin), to = bt(origin + dir * max_distance);
     const BodyEntry* ignored = ignore ? ignore->entry() : nullptr;
 
     struct Callback final : btCollisionWorld::RayResultCallback {
@@ -643,15 +645,32 @@ bool PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 direction, float max_dist
                                      : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
             return r.m_hitFraction;
         }
-    } callback;
-    callback.impl = m.get();
-    callback.mask = layer_mask;
-    callback.ignored = ignored;
-    m->world.rayTest(from, to, callback);
+    };
+    // Long rays go out in legs, nearest first, each twice as long as the one before:
+    // Bullet visits everything along the whole ray (terrain cell by cell), while
+    // most shots hit something close.
+    // A shape that straddles the end of a leg is found by the leg the ray enters it in.
+    Callback callback;
+    float start = 0.0f;
+    for (float next_leg = ray_leg; start < max_distance; next_leg *= 2.0f) {
+        const float leg = std::min(next_leg, max_distance - start);
+        callback = Callback{};
+        callback.impl = m.get();
+        callback.mask = layer_mask;
+        callback.ignored = ignored;
+        // The exact ray-versus-convex test: the default one is off by millimetres
+        // and can miss a small shape near the end of a long ray.
+        callback.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+        m->world.rayTest(bt(origin + dir * start), bt(origin + dir * (start + leg)), callback);
+        if (callback.best) {
+            hit.collider = callback.best->collider;
+            hit.distance = start + callback.m_closestHitFraction * leg;
+            break;
+        }
+        start += leg;
+    }
     if (!callback.best)
         return false;
-    hit.collider = callback.best->collider;
-    hit.distance = callback.m_closestHitFraction * max_distance;
     hit.point = origin + dir * hit.distance;
     glm::vec3 n = gl(callback.normal);
     float nl = glm::length(n);

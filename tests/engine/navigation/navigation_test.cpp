@@ -3,6 +3,7 @@
 #include "engine/navigation/nav_agent.h"
 #include "engine/navigation/navigation.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "tests/support/harness.h"
 
@@ -247,4 +248,21 @@ TEST(Navigation, TheCrowdGrowsPastItsFirstCapacity)
     f.game.run_for(1.0);
     EXPECT_LT(herd[0]->transform().position().x, -16.5f);
     EXPECT_EQ(f.nav().agent_count(), 150u);
+}
+
+TEST(Navigation, EachSceneLoadStartsAFreshWorldAndMesh)
+{
+    auto game = test::Harness::boot({.content = "tests/fixtures/navigation"});
+    game.load_scene("Field");
+    auto* deer = game.find("Deer")->get_component<NavAgent>();
+    ASSERT_TRUE(deer->set_destination({10.0f, 0.0f, -10.0f}));
+    game.run_for(1.0);
+
+    game.load_scene("Field");
+    EXPECT_EQ(PhysicsWorld::current()->collider_count(), 4u); // the old scene's are gone
+    EXPECT_EQ(NavigationService::current()->agent_count(), 1u);
+    deer = game.find("Deer")->get_component<NavAgent>();
+    EXPECT_TRUE(deer->is_on_nav_mesh());
+    EXPECT_FALSE(deer->has_destination());
+    EXPECT_NEAR(deer->transform().position().x, 0.0f, 1e-3f);
 }

@@ -409,3 +409,39 @@ TEST(PhysicsShapes, TerrainFollowsItsHeightsAndScale)
     RaycastHit hit;
     EXPECT_FALSE(Physics::raycast({9.0f, 10, 2}, {0, -1, 0}, 100, hit));
 }
+
+// Long rays are cast in legs; whatever the length, the nearest hit must be the same.
+TEST(PhysicsRaycast, TheNearestHitDoesNotDependOnTheRayLength)
+{
+    Scene s;
+    GameObject& land = s.object("Land", {-50.0f, 0.0f, -50.0f});
+    auto& terrain = land.add_component<TerrainCollider>();
+    terrain.columns = 51;
+    terrain.rows = 51;
+    terrain.spacing = 2.0f;
+    for (int z = 0; z < terrain.rows; ++z)
+        for (int x = 0; x < terrain.columns; ++x)
+            terrain.heights.push_back(0.5f * std::sin(x * 0.3f) * std::cos(z * 0.2f));
+    RandomSource& rng = s.engine().random();
+    for (int i = 0; i < 300; ++i) {
+        GameObject& o = s.object("Thing", {rng.range(-45.0f, 45.0f), rng.range(0.5f, 3.0f), rng.range(-45.0f, 45.0f)});
+        if (i % 3 == 0)
+            o.add_component<BoxCollider>();
+        else if (i % 3 == 1)
+            o.add_component<SphereCollider>().radius = 0.3f;
+        else
+            o.add_component<CapsuleCollider>();
+    }
+    int mismatches = 0;
+    for (int i = 0; i < 2000; ++i) {
+        glm::vec3 from(rng.range(-45.0f, 45.0f), 1.7f, rng.range(-45.0f, 45.0f));
+        glm::vec3 dir(rng.range(-1.0f, 1.0f), rng.range(-0.2f, 0.05f), rng.range(-1.0f, 1.0f));
+        RaycastHit near_hit, far_hit;
+        bool near_found = Physics::raycast(from, dir, 35.0f, near_hit);
+        bool far_found = Physics::raycast(from, dir, 1000.0f, far_hit);
+        if (near_found != (far_found && far_hit.distance <= 35.0f + 0.005f) ||
+            (near_found && (near_hit.collider != far_hit.collider || std::fabs(near_hit.distance - far_hit.distance) > 0.005f)))
+            ++mismatches;
+    }
+    EXPECT_EQ(mismatches, 0);
+}
