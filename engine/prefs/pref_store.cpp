@@ -15,10 +15,12 @@ namespace engine {
 
 namespace {
 
-bool is_busy(int rc)
+// Failures that say nothing about the file itself: it is locked by another copy of
+// the game, or the disk or memory is full. The file is left alone for these.
+bool is_unavailable(int rc)
 {
     rc &= 0xff;
-    return rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
+    return rc == SQLITE_BUSY || rc == SQLITE_LOCKED || rc == SQLITE_FULL || rc == SQLITE_NOMEM;
 }
 
 std::string time_stamp()
@@ -77,9 +79,9 @@ PrefStore::PrefStore(const std::filesystem::path& path) : m_path(path)
     if (result == OpenResult::Ok)
         return;
     close();
-    if (result == OpenResult::Busy) {
-        Log::error("preference store " + path.string() + " is locked by another program (" + error +
-                   "): this run keeps its preferences in memory only");
+    if (result == OpenResult::Unavailable) {
+        Log::error("preference store " + path.string() + " cannot be used now (" + error +
+                   "); the file is left as it is and this run keeps its preferences in memory only");
         open_in_memory();
         return;
     }
@@ -131,7 +133,7 @@ PrefStore::OpenResult PrefStore::open_and_load(const std::filesystem::path& path
 {
     auto fail = [&](int rc) {
         error = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc);
-        return is_busy(rc) ? OpenResult::Busy : OpenResult::Damaged;
+        return is_unavailable(rc) ? OpenResult::Unavailable : OpenResult::Damaged;
     };
     int rc = sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK)

@@ -24,8 +24,8 @@
 // A file that is corrupt or cannot be opened does not stop the game: it is moved
 // aside ("prefs.db.corrupt-20260101-120000", its journal files with it), an error
 // naming both paths is logged and a fresh store is used. A file that another running
-// copy of the game holds locked is left alone: this run then keeps its preferences
-// in memory only, with an error logged.
+// copy of the game holds locked (or a full disk) is left alone: this run then keeps
+// its preferences in memory only, with an error logged.
 
 #include "engine/core/service.h"
 #include "engine/core/service_registry.h"
@@ -81,7 +81,7 @@ private:
         size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
     };
 
-    enum class OpenResult { Ok, Damaged, Busy };
+    enum class OpenResult { Ok, Damaged, Unavailable };
     OpenResult open_and_load(const std::filesystem::path& path, std::string& error);
     void close();
     void open_in_memory();

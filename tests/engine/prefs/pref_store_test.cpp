@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <csignal>
 #include <fstream>
 #include <random>
@@ -173,6 +175,32 @@ TEST(PrefStore, UnusableFolderFallsBackToMemory)
     EXPECT_TRUE(game.logged_error("in memory only"));
     EXPECT_TRUE(store.set_int("score", 9));
     EXPECT_EQ(store.get_int("score"), 9);
+}
+
+TEST(PrefStore, LockedFileIsLeftAloneAndTheRunUsesMemory)
+{
+    TempDir dir;
+    {
+        PrefStore store(dir.file());
+        store.set_int("score", 42);
+    }
+    // Another program holds the database locked for the whole test.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(dir.file().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    auto game = test::Harness::boot();
+    {
+        PrefStore store(dir.file());
+        EXPECT_FALSE(store.persistent());
+        EXPECT_TRUE(store.moved_aside_to().empty());
+        EXPECT_TRUE(game.logged_error("left as it is"));
+        store.set_int("score", 1);
+    }
+    sqlite3_exec(other, "COMMIT;", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "no file was moved or added";
+    EXPECT_EQ(PrefStore(dir.file()).get_int("score"), 42);
 }
 
 TEST(PrefStore, FacadeReachesTheEnginesStoreInItsDataFolder)
