@@ -1,0 +1,21 @@
+#include "mission/dragon_counter.h"
+
+#include "engine/core/log.h"
+#include "engine/core/reflection.h"
+#include "engine/core/world.h"
+#include "mission/gameover.h"
+
+ENGINE_REGISTER(DragonCounter, "DragonCounter") { r.method("LevelComplete", &DragonCounter::LevelComplete); }
+
+void DragonCounter::LevelComplete()
+{
+    engine::Log::info("Called");
+    engine::Ref<engine::GameObject> menu = engine::instantiate("Menus/Gameover");
+    engine::GameObject* object = menu.get();
+    if (!object)
+        return; // the loader has reported the missing template
+    if (auto* gameover = object->get_component<Gameover>())
+        gameover->LevelCompleteCall();
+    else
+        engine::Log::error("Menus/Gameover has no Gameover component");
+}

@@ -1,0 +1,10 @@
+#pragma once
+// Opens the mission-complete menu: "Menus/Gameover", filled by its
+// `LevelCompleteCall`.
+
+#include "engine/core/component.h"
+
+class DragonCounter final : public engine::Behaviour {
+public:
+    static void LevelComplete();
+};

@@ -1,0 +1,137 @@
+#include "mission/gameover.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/reflection.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/prefs/pref_store.h"
+#include "engine/ui/text.h"
+#include "services/adds_mobile_control.h"
+#include "state/constants.h"
+#include "state/pref_keys.h"
+#include "state/ui_manager.h"
+
+#include <string>
+
+ENGINE_REGISTER(Gameover, "Gameover")
+{
+    r.field("LevelData", &Gameover::LevelData);
+    r.field("Title", &Gameover::Title);
+    r.field("Reward", &Gameover::Reward);
+    r.field("TotalKilled", &Gameover::TotalKilled);
+    r.field("NextButton", &Gameover::NextButton);
+    r.method("Next", &Gameover::Next);
+    r.method("MainMenu", &Gameover::MainMenu);
+    r.method("OpenSettings", &Gameover::OpenSettings);
+    r.method("Restart", &Gameover::Restart);
+    r.method("LevelCompleteCall", &Gameover::LevelCompleteCall);
+    r.method("LevelFailedCall", &Gameover::LevelFailedCall);
+    r.method("SwithchMode", &Gameover::SwithchMode);
+}
+ENGINE_REGISTER(SniperMode::LevelClearMenu, "SniperMode.LevelClearMenu") { r.base<Gameover>(); }
+ENGINE_REGISTER(SniperMode::LevelFailMenu, "SniperMode.LevelFailMenu") { r.base<Gameover>(); }
+
+namespace {
+
+void set_text(const engine::Ref<engine::Text>& text, std::string value)
+{
+    if (engine::Text* t = text.get())
+        t->set_text(std::move(value));
+    else
+        engine::Log::error("end menu: a text field is not set (wanted to show \"" + value + "\")");
+}
+
+void load_scene(const std::string& name) { engine::Engine::current().scenes().load_scene(name); }
+
+} // namespace
+
+void Gameover::on_first_frame() { engine::Time::set_scale(0.0f); }
+
+bool Gameover::has_next_level() const
+{
+    const LevelManager* catalogue = LevelData.get();
+    if (!catalogue)
+        return false;
+    int next = Constants::currentlevel + 1;
+    return next >= 1 && next <= static_cast<int>(catalogue->Levels.size());
+}
+
+int Gameover::pay_reward()
+{
+    int reward = engine::Random::range(20, 40) * Constants::currentlevel;
+    set_text(Reward, std::to_string(reward));
+    engine::Prefs::set_int(PrefKeys::score, engine::Prefs::get_int(PrefKeys::score) + reward);
+    return reward;
+}
+
+void Gameover::LevelCompleteCall()
+{
+    set_text(Title, "Mission Complete");
+    // The last level of the catalogue has no next level to offer.
+    if (engine::GameObject* next = NextButton.get())
+        next->set_active(has_next_level());
+
+    // Completing the highest unlocked level unlocks the next one; growth stops once
+    // 11 is stored.
+    const std::string& key = Constants::Key_ModeSelection;
+    int progress = engine::Prefs::get_int(key);
+    if (progress <= 10 && progress < Constants::currentlevel)
+        engine::Prefs::set_int(key, progress + 1);
+
+    pay_reward();
+    set_text(TotalKilled, std::to_string(Constants::currentlevel));
+}
+
+void Gameover::LevelFailedCall()
+{
+    set_text(Title, "Mission Failed");
+    set_text(TotalKilled, std::to_string(Constants::TotalKills - Constants::EnemyCounter));
+    set_text(Reward, "0");
+}
+
+void Gameover::Next()
+{
+    if (!has_next_level()) {
+        engine::Log::info("Next: level " + std::to_string(Constants::currentlevel) +
+                          " is the last of the catalogue, going to the main menu");
+        MainMenu();
+        return;
+    }
+    engine::instantiate("Menus/Loading");
+    Constants::SelectedAnimals.clear();
+    Constants::currentlevel += 1;
+    load_scene(LevelData->Levels[static_cast<size_t>(Constants::currentlevel - 1)].SceneName);
+    engine::destroy(game_object());
+    AddsMobileControl::request_standard_video();
+}
+
+void Gameover::MainMenu()
+{
+    engine::instantiate("Menus/Loading");
+    load_scene("MainMenu");
+    engine::destroy(game_object());
+    AddsMobileControl::request_standard_video();
+}
+
+void Gameover::Restart()
+{
+    engine::instantiate("Menus/Loading");
+    load_scene(engine::Engine::current().scenes().active_scene_name());
+    UIManager::InstantitatePrefab("Loading");
+    engine::destroy(game_object());
+    AddsMobileControl::request_standard_video();
+}
+
+void Gameover::OpenSettings() { UIManager::InstantitatePrefab("Settings"); }
+
+void Gameover::SwithchMode() { MainMenu(); }
+
+void SniperMode::LevelClearMenu::on_first_frame()
+{
+    pay_reward();
+    engine::Time::set_scale(0.0f);
+}
+
+void SniperMode::LevelFailMenu::on_first_frame() { engine::Time::set_scale(0.0f); }

@@ -1,0 +1,69 @@
+#pragma once
+// The end-of-mission menus. One component, `Gameover`, serves both outcomes of the
+// "Menus/Gameover" template: `LevelCompleteCall` ("Mission Complete": reward,
+// unlock progress, next-level button) and `LevelFailedCall` ("Mission Failed": the
+// kills made). Whoever instantiates the template calls one of them right away,
+// before the menu's first frame. On its first frame the menu stops game time; the
+// time scale stays 0 after its buttons load a scene, whose components set it back.
+//
+// `SniperMode::LevelClearMenu` and `SniperMode::LevelFailMenu` are the same menu
+// with another first-frame step ("Menus/LevelClearMenu", "Menus/LevelFailMenu").
+//
+// The kill-record upload is not part of this menu's code yet: it arrives with the
+// online services.
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "state/level_manager.h"
+
+namespace engine {
+class GameObject;
+class Text;
+} // namespace engine
+
+class Gameover : public engine::Behaviour {
+public:
+    engine::Ref<LevelManager> LevelData;         // catalogue, for the next level's scene
+    engine::Ref<engine::Text> Title;             // "Mission Complete" / "Mission Failed"
+    engine::Ref<engine::Text> Reward;            // reward paid, in decimal
+    engine::Ref<engine::Text> TotalKilled;       // kill figure, in decimal
+    engine::Ref<engine::GameObject> NextButton;  // shown on completion when a next level exists
+
+    // First-frame operation: stops game time.
+    void on_first_frame() override;
+    // Loads the level after the one just played; on the last level of the
+    // catalogue, the main menu.
+    virtual void Next();
+    virtual void MainMenu();
+    virtual void OpenSettings();
+    virtual void Restart();
+
+    void LevelCompleteCall();
+    void LevelFailedCall();
+    // The mode switch button: the main menu.
+    void SwithchMode();
+
+    // Pays the mission reward: a random 20 to 39 times the level, shown in `Reward`
+    // and added to "score". Returns the amount.
+    int pay_reward();
+
+protected:
+    // True when the catalogue holds a level after the current one.
+    bool has_next_level() const;
+};
+
+namespace SniperMode {
+
+// The vehicle template's level-clear menu: pays the reward, then stops game time.
+class LevelClearMenu final : public Gameover {
+public:
+    void on_first_frame() override;
+};
+
+// The countdown's mission-failed menu: stops game time.
+class LevelFailMenu final : public Gameover {
+public:
+    void on_first_frame() override;
+};
+
+} // namespace SniperMode
