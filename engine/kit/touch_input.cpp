@@ -1,8 +1,11 @@
 #include "engine/kit/touch_input.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/service_registry.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace engine {
 
@@ -12,7 +15,37 @@ Input* input_or_null()
     Engine* e = Engine::current_or_null();
     return e ? &e->input() : nullptr;
 }
+
+// Puts back to 0, at the end of each frame, the axes set for one frame.
+class OneFrameAxes final : public Service {
+public:
+    std::vector<std::string> names;
+    void frame_end() override
+    {
+        if (Input* in = input_or_null())
+            for (auto& n : names)
+                in->set_axis(n, 0.0f);
+        names.clear();
+    }
+};
 } // namespace
+
+ENGINE_SERVICE(OneFrameAxes, 45) { return std::make_unique<OneFrameAxes>(); }
+
+void TouchInput::set_axis_for_frame(std::string_view name, float value)
+{
+    Engine* e = Engine::current_or_null();
+    if (!e)
+        return;
+    auto* axes = e->service<OneFrameAxes>();
+    if (!axes) {
+        // No services (a bare engine): the axis stays until it is set again.
+        e->input().set_axis(name, value);
+        return;
+    }
+    e->input().set_axis(name, value);
+    axes->names.emplace_back(name);
+}
 
 bool TouchInput::button(std::string_view name)
 {

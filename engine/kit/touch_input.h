@@ -55,6 +55,9 @@ struct TouchInput {
     static void tap_key(Key key);
     // Holds an axis at `value` until it is set again.
     static void set_axis(std::string_view name, float value);
+    // Sets an axis for the coming frame only: it reads 0 again after that frame
+    // (a drag of one frame).
+    static void set_axis_for_frame(std::string_view name, float value);
 
     // Look axis units per pixel of mouse movement and of touch drag.
     static constexpr float mouse_pixels_to_axis = 0.1f;

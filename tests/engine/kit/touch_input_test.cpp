@@ -31,6 +31,17 @@ TEST(TouchInput, ButtonsAndKeysGoDownForTheFrameOfThePress)
     EXPECT_FLOAT_EQ(TouchInput::axis("Mouse X"), 0.0f);
 }
 
+TEST(TouchInput, AxisSetForOneFrameReadsZeroAfterIt)
+{
+    auto game = test::Harness::boot();
+    TouchInput::set_axis_for_frame("Mouse X", 2.0f);
+    TouchInput::set_axis("Vertical", 1.0f);
+    EXPECT_FLOAT_EQ(TouchInput::axis("Mouse X"), 2.0f);
+    game.step();
+    EXPECT_FLOAT_EQ(TouchInput::axis("Mouse X"), 0.0f);
+    EXPECT_FLOAT_EQ(TouchInput::axis("Vertical"), 1.0f) << "held axes stay";
+}
+
 TEST(TouchInput, DesktopKeysMouseAndTouchesMapOntoTheNamedAxes)
 {
     struct Case {
