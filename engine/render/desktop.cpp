@@ -238,8 +238,9 @@ int run_desktop(Engine& engine, const DesktopOptions& options)
                         pointer_to_ui = true;
                         ui->pointer_down(p);
                     } else if (k == Key::Mouse0 && !io.WantCaptureMouse) {
-                        // The immediate-mode interface sees every click; the game too
-                        // unless a widget is under it.
+                        // Nothing of the interface was under the pointer last frame; a
+                        // button drawn there for the first time this frame still
+                        // gets the press, and so does the game.
                         ui->press_at(p);
                         input.press_key(k);
                     } else if (k != Key::None && !io.WantCaptureMouse) {

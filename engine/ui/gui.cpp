@@ -91,6 +91,15 @@ const GuiCommand* Gui::find(GuiCommandKind kind, std::string_view text) const
     return nullptr;
 }
 
+bool Gui::button_at(glm::vec2 screen_point_top_left) const
+{
+    glm::vec2 local;
+    for (auto& c : m_commands)
+        if (c.kind == GuiCommandKind::Button && unapply_2d(c.matrix, screen_point_top_left, local) && c.rect.contains(local))
+            return true;
+    return false;
+}
+
 size_t Gui::count(GuiCommandKind kind) const
 {
     return static_cast<size_t>(std::count_if(m_commands.begin(), m_commands.end(), [&](const GuiCommand& c) { return c.kind == kind; }));

@@ -114,6 +114,10 @@ public:
     // The first call of the kind whose text is `text`; null when none.
     const GuiCommand* find(GuiCommandKind kind, std::string_view text) const;
     size_t count(GuiCommandKind kind) const;
+    // Whether a button drawn this frame covers the point (top-left frame); the
+    // desktop front end asks between frames, so that a click on one does not also
+    // reach the game.
+    bool button_at(glm::vec2 screen_point_top_left) const;
 
 private:
     GuiCommand& record(GuiCommandKind kind, const Rect& rect, std::string_view text, const GuiStyle& style);

@@ -165,7 +165,10 @@ GameObject* UiService::widget_at(glm::vec2 screen_point) const
     return nullptr;
 }
 
-bool UiService::wants_pointer(glm::vec2 screen_point) const { return m_dragging || widget_at(screen_point) != nullptr; }
+bool UiService::wants_pointer(glm::vec2 screen_point) const
+{
+    return m_dragging || widget_at(screen_point) != nullptr || m_gui.button_at(m_gui.from_screen_point(screen_point));
+}
 
 // ---------------------------------------------------------------------------
 // Presses

@@ -64,8 +64,9 @@ public:
     void pointer_down(glm::vec2 screen_point);
     void pointer_move(glm::vec2 screen_point);
     void pointer_up(glm::vec2 screen_point);
-    // Whether the pointer is over a widget that catches it, or a drag is running:
-    // the game then leaves the pointer to the interface.
+    // Whether the pointer is over a widget that catches it or an immediate-mode
+    // button of the last frame, or a drag is running: the game then leaves the
+    // pointer to the interface.
     bool wants_pointer(glm::vec2 screen_point) const;
 
     // ---- Layout queries ----

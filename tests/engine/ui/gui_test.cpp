@@ -69,6 +69,10 @@ TEST(Gui, ScaledButtonCoversItsTransformedRectangleAndTakesAPressOnce)
     EXPECT_FLOAT_EQ(r.y + r.height, 704);
     EXPECT_EQ(restored, glm::mat4(1.0f));
     EXPECT_EQ(g.gui().count(GuiCommandKind::Label), 1u);
+    // Between frames the desktop asks whether a click there is the interface's.
+    auto* ui = g.game.engine().service<engine::UiService>();
+    EXPECT_TRUE(ui->wants_pointer({1800, 1536 - 500}));
+    EXPECT_FALSE(ui->wants_pointer({1700, 1536 - 500}));
 
     // Presses are screen points from the bottom left: (1800, 500) from the top is
     // (1800, 1036) from the bottom.
