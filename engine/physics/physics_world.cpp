@@ -143,10 +143,41 @@ bool layer_selected(const Collider& c, uint32_t mask)
     return layer >= 0 && layer < 32 && (mask & (1u << layer)) != 0;
 }
 
+// The object whose body a Bullet object moves with: a body's own object, or the
+// body object of a trigger attached to one. Null for static colliders.
+const Transform* body_transform_of(const btBroadphaseProxy* proxy)
+{
+    auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (object->getUserIndex() == tag_body)
+        return &static_cast<const BodyEntry*>(object->getUserPointer())->body->transform();
+    if (object->getUserIndex() == tag_collider)
+        if (auto* c = static_cast<const ColliderEntry*>(object->getUserPointer()); c->owner)
+            return &c->owner->body->transform();
+    return nullptr;
+}
+
+// The group table, and one rule on top: the bodies of one character (a ragdoll's
+// bones under a simulated root, a bite zone riding on its animal) never touch each
+// other, so a character does not push itself apart or report its own parts.
+struct PairFilter final : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override
+    {
+        if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) || !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+            return false;
+        const Transform* ta = body_transform_of(a);
+        const Transform* tb = body_transform_of(b);
+        return !(ta && tb && (ta->is_child_of(*tb) || tb->is_child_of(*ta)));
+    }
+};
+
 } // namespace
 
 struct PhysicsWorld::Impl {
-    explicit Impl(Engine& e) : engine(e) { world.setGravity(btVector3(0.0f, -9.81f, 0.0f)); }
+    explicit Impl(Engine& e) : engine(e)
+    {
+        world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
+        world.getPairCache()->setOverlapFilterCallback(&pair_filter);
+    }
     ~Impl()
     {
         // Bullet's world must not outlive the objects in it, nor see them freed.
@@ -163,6 +194,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
+    PairFilter pair_filter; // outlives the world that calls it
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
     std::unordered_map<uint64_t, std::unique_ptr<ColliderEntry>> colliders;

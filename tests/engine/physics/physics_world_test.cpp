@@ -445,3 +445,28 @@ TEST(PhysicsRaycast, TheNearestHitDoesNotDependOnTheRayLength)
     }
     EXPECT_EQ(mismatches, 0);
 }
+
+// A predator's ragdoll: bones with kinematic bodies under a simulated root. The
+// root falls as one piece (its own bones do not hold it up) and its bite zone does
+// not report the predator's own parts.
+TEST(PhysicsBodies, TheBodiesOfOneCharacterDoNotTouchEachOther)
+{
+    Scene s;
+    s.ground();
+    GameObject& lion = s.object("Lion", {0.0f, 3.0f, 0.0f});
+    lion.add_component<BoxCollider>().size = {1.0f, 1.0f, 2.0f};
+    lion.add_component<RigidBody>();
+    GameObject& leg = s.object("Leg", {0.0f, 2.6f, 0.5f});
+    leg.transform().set_parent(&lion.transform());
+    leg.add_component<CapsuleCollider>().radius = 0.2f;
+    leg.add_component<RigidBody>().kinematic = true;
+    GameObject& zone = s.object("BiteZone", {0.0f, 3.0f, 1.0f});
+    zone.transform().set_parent(&lion.transform());
+    auto& trigger = zone.add_component<SphereCollider>();
+    trigger.is_trigger = true;
+    auto& probe = zone.add_component<ContactProbe>();
+
+    s.game.run_for(0.5);
+    EXPECT_LT(lion.transform().position().y, 2.2f); // fell freely: 3 - g t^2 / 2 = 1.8
+    EXPECT_TRUE(probe.triggers.empty());
+}
