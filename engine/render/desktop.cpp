@@ -192,6 +192,8 @@ int run_desktop(Engine& engine, const DesktopOptions& options)
         const float height = static_cast<float>(window_h);
         auto to_screen = [&](int x, int y) { return glm::vec2(static_cast<float>(x), height - static_cast<float>(y)); };
 
+        if (options.before_frame)
+            options.before_frame(frame);
         bool quit = false;
         glm::vec2 mouse_motion{0.0f};
         SDL_Event event;

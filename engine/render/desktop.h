@@ -17,6 +17,7 @@
 // not reach the game; keys go to the game unless Dear ImGui wants the keyboard.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -37,6 +38,9 @@ struct DesktopOptions {
     std::filesystem::path screenshot;
     // Wait for the display's refresh between frames.
     bool vsync = true;
+    // Called at the start of each frame (1, 2, ...) before the window's events are
+    // read; checks push scripted input events (SDL_PushEvent) here. May be empty.
+    std::function<void(int frame)> before_frame;
 };
 
 // Returned by `run_desktop` when no window or OpenGL 3.3 context can be made (no
