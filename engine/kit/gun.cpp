@@ -223,13 +223,17 @@ void WeaponRack::toggle_aiming()
         g->set_aiming(!g->is_aiming());
 }
 
-void WeaponRack::on_first_frame()
+void WeaponRack::select_first_owned()
 {
-    if (m_selected >= 0 && selected() && selected()->owned)
+    if (Gun* g = selected(); g && g->owned)
         return;
     for (int i = 0; i < gun_count(); ++i)
         if (select(i))
             return;
 }
+
+void WeaponRack::on_first_frame() { select_first_owned(); }
+
+void WeaponRack::on_frame() { select_first_owned(); }
 
 } // namespace engine

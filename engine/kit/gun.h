@@ -89,8 +89,9 @@ private:
 };
 
 // The rack: a parent whose direct children carry the guns. One gun is selected at a
-// time; its object is active and the other guns' objects are not. On its first
-// frame the rack selects the first owned gun.
+// time; its object is active and the other guns' objects are not. While no owned
+// gun is selected (at the start, before the game has said which guns are owned, or
+// when the selected one stops being owned), the rack selects the first owned gun.
 class WeaponRack final : public Behaviour {
 public:
     // The aiming camera of every gun in the rack; the main camera when unset.
@@ -115,9 +116,11 @@ public:
     void toggle_aiming();
 
     void on_first_frame() override;
+    void on_frame() override;
 
 private:
     bool step(int direction);
+    void select_first_owned();
     int m_selected = -1;
 };
 

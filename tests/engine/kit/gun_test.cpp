@@ -83,6 +83,22 @@ TEST_F(GunTest, OnlyOwnedGunsCanBeSelected)
     EXPECT_FALSE(guns[1]->fire()) << "an unowned gun does not fire";
 }
 
+TEST_F(GunTest, RackSelectsAGunOnceTheGameSaysWhichAreOwned)
+{
+    auto& late = game.engine().create_object("Late rack").add_component<WeaponRack>();
+    auto& g0 = game.engine().create_object("G0", &late.transform()).add_component<Gun>();
+    auto& g1 = game.engine().create_object("G1", &late.transform()).add_component<Gun>();
+    game.step();
+    EXPECT_EQ(late.selected_index(), -1) << "nothing owned yet";
+    g1.owned = true; // the mission grants its guns
+    game.step();
+    EXPECT_EQ(late.selected_index(), 1);
+    g0.owned = true;
+    g1.owned = false;
+    game.step();
+    EXPECT_EQ(late.selected_index(), 0);
+}
+
 TEST_F(GunTest, ShotDamagesWhatItHitsAndSeveralHitsInAFrameKillOnce)
 {
     auto& stag = target_at(10.0f);
