@@ -18,7 +18,8 @@
 // forward axes (kept level) at `walk_speed`; "Mouse X" turns it about the world up
 // axis and "Mouse Y" tilts `view` (the camera's transform; the first camera among
 // the children when unset) within +-`max_pitch`, both by `look_sensitivity` degrees
-// per axis unit. Movement stops while the player is dead.
+// per axis unit. Movement stops while the player is dead. The player moves on the
+// level of its object; a physics body with gravity keeps it on the ground.
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
