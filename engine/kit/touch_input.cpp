@@ -111,7 +111,7 @@ void TouchInput::feed_desktop(Input& input, const DesktopInputFrame& frame)
 {
     float horizontal = (frame.right ? 1.0f : 0.0f) - (frame.left ? 1.0f : 0.0f);
     float vertical = (frame.forward ? 1.0f : 0.0f) - (frame.back ? 1.0f : 0.0f);
-    glm::vec2 look = frame.mouse_captured ? frame.mouse_delta * mouse_pixels_to_axis : glm::vec2(0.0f);
+    glm::vec2 look = frame.mouse_delta * mouse_pixels_to_axis;
 
     const float middle = frame.screen_size.x * 0.5f;
     for (auto& t : frame.touches) {

@@ -25,10 +25,9 @@ struct DesktopInputFrame {
     bool left = false, right = false, forward = false, back = false; // A/Left, D/Right, W/Up, S/Down
     bool pause = false;                                              // P
     bool escape = false;
-    // Mouse movement this frame, in pixels (y up); counted only while looking is
-    // allowed (the mouse is captured).
+    // Mouse movement this frame, in pixels (y up). It always counts, captured or
+    // not: menus read "Mouse X" while the player drags a model with the mouse.
     glm::vec2 mouse_delta{0.0f};
-    bool mouse_captured = false;
     // Touches in pixels, origin bottom left.
     struct Touch {
         glm::vec2 start{0.0f};    // where the finger went down
@@ -67,8 +66,8 @@ struct TouchInput {
 
     // Maps one desktop frame onto `input`: movement keys and a touch on the left
     // half of the screen (a virtual stick around where it went down) give
-    // "Horizontal" / "Vertical"; the captured mouse and touches on the right half
-    // give "Mouse X" / "Mouse Y"; P gives the button "Pause"; Escape the key.
+    // "Horizontal" / "Vertical"; the mouse and touches on the right half give
+    // "Mouse X" / "Mouse Y"; P gives the button "Pause"; Escape the key.
     static void feed_desktop(Input& input, const DesktopInputFrame& frame);
 };
 

@@ -54,10 +54,7 @@ TEST(TouchInput, DesktopKeysMouseAndTouchesMapOntoTheNamedAxes)
     DesktopInputFrame both_ways;
     both_ways.left = both_ways.right = true;
     DesktopInputFrame mouse;
-    mouse.mouse_captured = true;
     mouse.mouse_delta = {20.0f, -10.0f};
-    DesktopInputFrame free_mouse = mouse;
-    free_mouse.mouse_captured = false;
     DesktopInputFrame stick; // left half: a stick pushed half way left and fully up
     stick.touches.push_back({{200.0f, 200.0f}, {160.0f, 400.0f}, {0.0f, 0.0f}});
     DesktopInputFrame drag; // right half: looking
@@ -65,8 +62,7 @@ TEST(TouchInput, DesktopKeysMouseAndTouchesMapOntoTheNamedAxes)
     const Case cases[] = {
         {"keys", keys, 1.0f, 1.0f, 0.0f, 0.0f},
         {"opposite keys", both_ways, 0.0f, 0.0f, 0.0f, 0.0f},
-        {"captured mouse", mouse, 0.0f, 0.0f, 2.0f, -1.0f},
-        {"free mouse", free_mouse, 0.0f, 0.0f, 0.0f, 0.0f},
+        {"mouse", mouse, 0.0f, 0.0f, 2.0f, -1.0f},
         {"stick touch", stick, -0.5f, 1.0f, 0.0f, 0.0f},
         {"look touch", drag, 0.0f, 0.0f, 2.0f, 1.0f},
     };
