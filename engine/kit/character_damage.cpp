@@ -54,21 +54,17 @@ void CharacterDamage::kit_death_handling()
         for (RigidBody* body : game_object().get_components_in_children<RigidBody>(true))
             body->set_kinematic(false);
     auto& engine = Engine::current();
-    if (slow_motion_chance > 0.0f && engine.random().value() < slow_motion_chance) {
+    if (slow_motion_chance > 0.0f && engine.random().value() < slow_motion_chance && is_active_and_enabled()) {
         engine.time().set_scale(slow_motion_scale);
-        m_slow_motion_until = engine.time().unscaled_now() + slow_motion_seconds;
+        start_routine(end_slow_motion(engine.time().unscaled_now() + slow_motion_seconds));
     }
 }
 
-void CharacterDamage::on_frame()
+Routine CharacterDamage::end_slow_motion(double real_time)
 {
-    if (m_slow_motion_until < 0.0)
-        return;
-    auto& time = Engine::current().time();
-    if (time.unscaled_now() < m_slow_motion_until)
-        return;
-    m_slow_motion_until = -1.0;
+    co_await wait_until([real_time] { return Engine::current().time().unscaled_now() >= real_time; });
     // Only undo our own slow motion: a menu that stopped time since keeps it stopped.
+    auto& time = Engine::current().time();
     if (std::fabs(time.scale() - slow_motion_scale) < 1e-6f)
         time.set_scale(1.0f);
 }

@@ -20,6 +20,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
+#include "engine/core/routine.h"
 
 namespace engine {
 
@@ -47,8 +48,6 @@ public:
     void apply_damage(float amount);
     bool is_dead() const { return m_dead; }
 
-    void on_frame() override;
-
 protected:
     // The game's part of the death; see above.
     virtual void death_step();
@@ -56,10 +55,9 @@ protected:
 
 private:
     void kit_death_handling();
+    Routine end_slow_motion(double real_time);
 
     bool m_dead = false;
-    // Real time at which a slow motion started by this character ends; < 0: none.
-    double m_slow_motion_until = -1.0;
 };
 
 } // namespace engine
