@@ -6,7 +6,6 @@
 #include "engine/core/service_registry.h"
 #include "engine/navigation/nav_agent.h"
 #include "engine/physics/collider.h"
-#include "engine/physics/physics_world.h"
 
 #include <DetourCommon.h>
 #include <DetourCrowd.h>
@@ -160,9 +159,11 @@ bool NavigationService::build()
 {
     std::vector<glm::vec3> vertices;
     std::vector<int> indices;
-    if (auto* world = PhysicsWorld::current())
-        for (Collider* c : world->colliders())
-            if (!c->is_trigger && (c->walkable || dynamic_cast<TerrainCollider*>(c)))
+    // Inactive objects count: levels keep the content of each variant under an
+    // inactive object and switch one on after the scene has loaded.
+    for (GameObject* root : m_engine.root_objects())
+        for (Collider* c : root->get_components_in_children<Collider>(true))
+            if (c->enabled() && !c->is_trigger && (c->walkable || dynamic_cast<TerrainCollider*>(c)))
                 c->append_triangles(vertices, indices);
     if (indices.empty()) {
         m_crowd.reset();

@@ -3,8 +3,10 @@
 // (Recast/Detour with DetourCrowd).
 //
 // The mesh is built when a scene has loaded, from the scene's walkable geometry:
-// every terrain collider and every solid collider marked `walkable` in the physics
-// world. `build()` rebuilds it on demand (tests, content that adds ground later).
+// every enabled terrain collider and every enabled solid collider marked
+// `walkable`, on active and inactive objects alike (a level variant switched on
+// after the load has its ground ready). `build()` rebuilds it on demand (tests,
+// content that adds ground later).
 // Agents are placed on the new mesh at once; those with a destination set out
 // again.
 //
@@ -35,7 +37,7 @@ public:
     // The current engine's service; null when none is running.
     static NavigationService* current();
 
-    // Builds the mesh from the physics world's walkable colliders now. False (and no
+    // Builds the mesh from the scene's walkable colliders now. False (and no
     // mesh; agents are off it) when there is nothing to walk on; the reason is logged.
     bool build();
     // Builds from explicit world-space triangles instead (tools, benchmarks).

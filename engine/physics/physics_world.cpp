@@ -37,6 +37,9 @@ struct ColliderEntry {
     glm::vec3 built_scale{0.0f};
     glm::vec3 last_position{0.0f};
     glm::quat last_rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    // The object's parent when the collider was attached: a new parent may mean a
+    // new body.
+    const Transform* seen_parent = nullptr;
     bool attached = false;
     bool needs_rebuild = true;
     WheelCollider* wheel = nullptr;
@@ -247,6 +250,7 @@ struct PhysicsWorld::Impl {
         c.owner = owner;
         c.attached = true;
         c.needs_rebuild = false;
+        c.seen_parent = col.transform().parent();
         c.built_scale = world_scale(col.transform());
         const bool solid_child = owner && !col.is_trigger;
         c.shape = col.make_shape(c.built_scale, solid_child && owner->dynamic());
@@ -380,9 +384,14 @@ struct PhysicsWorld::Impl {
     {
         reconcile();
         for (auto& [id, c] : colliders) {
+            const Collider& col = *c->collider;
+            if (col.transform().parent() != c->seen_parent) {
+                c->needs_rebuild = true;
+                structure_dirty = true;
+                continue;
+            }
             if (!c->object)
                 continue;
-            const Collider& col = *c->collider;
             glm::vec3 scale = world_scale(col.transform());
             if (scale != c->built_scale) {
                 c->needs_rebuild = true;

@@ -89,6 +89,7 @@ TEST(Navigation, SceneLoadBuildsTheMeshFromTerrainAndWalkableColliders)
         {"open field", {0, 0, 0}, true, 0.0f},
         {"top of the bump", {10, 1, 10}, true, 1.0f},
         {"walkable deck", {40, 3.5f, 0}, true, 3.5f},
+        {"bridge of a level still switched off", {60, 2.5f, 0}, true, 2.5f},
         {"crate that is not walkable", {80, 0.5f, 0}, false, 0},
         {"far outside", {300, 0, 300}, false, 0},
     };
@@ -100,6 +101,17 @@ TEST(Navigation, SceneLoadBuildsTheMeshFromTerrainAndWalkableColliders)
             EXPECT_NEAR(found.y, c.height, 0.4f); // the mesh sits up to a few voxels high
         }
     }
+
+    // The level is switched on after the load: its animal stands on its bridge.
+    GameObject* level = nullptr;
+    for (GameObject* root : game.engine().root_objects())
+        if (root->name() == "Level2")
+            level = root;
+    ASSERT_NE(level, nullptr);
+    level->set_active(true);
+    auto* stag = game.find("Level2/Stag")->get_component<NavAgent>();
+    EXPECT_TRUE(stag->is_on_nav_mesh());
+    EXPECT_TRUE(stag->set_destination({62.0f, 2.5f, 2.0f}));
 }
 
 TEST(Navigation, AgentWalksToItsDestinationAtItsSpeedAndArrives)
@@ -260,7 +272,7 @@ TEST(Navigation, EachSceneLoadStartsAFreshWorldAndMesh)
 
     game.load_scene("Field");
     EXPECT_EQ(PhysicsWorld::current()->collider_count(), 4u); // the old scene's are gone
-    EXPECT_EQ(NavigationService::current()->agent_count(), 1u);
+    EXPECT_EQ(NavigationService::current()->agent_count(), 1u); // the stag's level is off
     deer = game.find("Deer")->get_component<NavAgent>();
     EXPECT_TRUE(deer->is_on_nav_mesh());
     EXPECT_FALSE(deer->has_destination());

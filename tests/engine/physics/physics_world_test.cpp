@@ -470,3 +470,25 @@ TEST(PhysicsBodies, TheBodiesOfOneCharacterDoNotTouchEachOther)
     EXPECT_LT(lion.transform().position().y, 2.2f); // fell freely: 3 - g t^2 / 2 = 1.8
     EXPECT_TRUE(probe.triggers.empty());
 }
+
+TEST(PhysicsBodies, AColliderTakenOffItsBodyStaysWhereItIs)
+{
+    Scene s;
+    s.ground();
+    GameObject& deer = s.object("Deer", {0.0f, 5.0f, 0.0f});
+    deer.add_component<RigidBody>();
+    GameObject& antler = s.object("Antler", {3.0f, 5.0f, 0.0f});
+    antler.transform().set_parent(&deer.transform());
+    auto& box = antler.add_component<BoxCollider>();
+    s.game.step();
+    EXPECT_EQ(box.attached_body(), deer.get_component<RigidBody>());
+
+    antler.transform().detach();
+    s.game.run_for(1.0);
+    EXPECT_EQ(box.attached_body(), nullptr);
+    EXPECT_LT(deer.transform().position().y, 1.0f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast({3, 10, 0}, {0, -1, 0}, 100, hit));
+    EXPECT_EQ(hit.collider, &box);
+    EXPECT_NEAR(hit.point.y, 5.5f, 0.05f); // static now, left behind in the air
+}
