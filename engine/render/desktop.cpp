@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
+#include "engine/kit/touch_input.h"
 #include "engine/media/media_system.h"
 #include "engine/platform/platform.h"
 #include "engine/render/scene_renderer.h"
@@ -30,7 +31,6 @@ namespace {
 // Frames longer than this (a breakpoint, a stalled window) advance the game by
 // this much only, so nothing jumps.
 constexpr double longest_frame_seconds = 0.1;
-constexpr float mouse_axis_per_pixel = 0.1f;
 
 Key key_for(SDL_Keycode code)
 {
@@ -103,15 +103,21 @@ struct Window {
     }
 };
 
-void update_axes(Input& input, const bool held[static_cast<size_t>(Key::Count)], glm::vec2 mouse_motion)
+// One frame of keyboard and mouse, as the touch-input kit maps it onto the game's
+// axes and buttons.
+DesktopInputFrame input_frame(const bool held[static_cast<size_t>(Key::Count)], glm::vec2 mouse_motion, glm::vec2 screen)
 {
     auto down = [&](Key k) { return held[static_cast<size_t>(k)]; };
-    const float horizontal = (down(Key::D) || down(Key::Right) ? 1.0f : 0.0f) - (down(Key::A) || down(Key::Left) ? 1.0f : 0.0f);
-    const float vertical = (down(Key::W) || down(Key::Up) ? 1.0f : 0.0f) - (down(Key::S) || down(Key::Down) ? 1.0f : 0.0f);
-    input.set_axis("Horizontal", horizontal);
-    input.set_axis("Vertical", vertical);
-    input.set_axis("Mouse X", mouse_motion.x * mouse_axis_per_pixel);
-    input.set_axis("Mouse Y", mouse_motion.y * mouse_axis_per_pixel);
+    DesktopInputFrame f;
+    f.left = down(Key::A) || down(Key::Left);
+    f.right = down(Key::D) || down(Key::Right);
+    f.forward = down(Key::W) || down(Key::Up);
+    f.back = down(Key::S) || down(Key::Down);
+    f.escape = down(Key::Escape);
+    f.pause = SDL_GetKeyboardState(nullptr)[SDL_SCANCODE_P] != 0;
+    f.mouse_delta = mouse_motion;
+    f.screen_size = screen;
+    return f;
 }
 
 } // namespace
@@ -226,8 +232,9 @@ int run_desktop(Engine& engine, const DesktopOptions& options)
                 const glm::vec2 p = to_screen(event.motion.x, event.motion.y);
                 input.set_pointer(p);
                 ui->pointer_move(p);
-                if (!pointer_to_ui && !io.WantCaptureMouse)
-                    mouse_motion += glm::vec2(static_cast<float>(event.motion.xrel), static_cast<float>(-event.motion.yrel));
+                // Look movement counts while a widget is dragged too: menus turn a
+                // shown model with it.
+                mouse_motion += glm::vec2(static_cast<float>(event.motion.xrel), static_cast<float>(-event.motion.yrel));
                 break;
             }
             case SDL_MOUSEBUTTONDOWN:
@@ -262,7 +269,7 @@ int run_desktop(Engine& engine, const DesktopOptions& options)
                 break;
             }
         }
-        update_axes(input, held, mouse_motion);
+        TouchInput::feed_desktop(input, input_frame(held, mouse_motion, ui->screen_size()));
 
         const auto now = std::chrono::steady_clock::now();
         const double dt = std::min(std::chrono::duration<double>(now - last).count(), longest_frame_seconds);

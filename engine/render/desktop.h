@@ -9,10 +9,11 @@
 //     int code = engine::render::run_desktop(engine, options);
 //     if (code == engine::render::no_display) { /* fall back to a headless run */ }
 //
-// Input mapping: W A S D and the arrow keys drive the "Horizontal" and "Vertical"
-// axes (and their keys), mouse movement "Mouse X" / "Mouse Y" (pixels x 0.1 per
-// frame), the left / right buttons Key::Mouse0 / Mouse1, Escape, Space, Enter, Tab,
-// Shift, Q, E, R and F their keys. Pointer positions measure from the bottom left.
+// Input mapping: the keys Escape, Space, Enter, Tab, Shift, W A S D, Q E R F and
+// the arrows, the mouse buttons as Key::Mouse0 / Mouse1, and once per frame the
+// touch-input kit's mapping (`TouchInput::feed_desktop`): movement keys to
+// "Horizontal" / "Vertical", mouse movement to "Mouse X" / "Mouse Y", P to the
+// button "Pause". Pointer positions measure from the bottom left.
 // The interface gets the pointer first: a press on a widget or a drag of one does
 // not reach the game; keys go to the game unless Dear ImGui wants the keyboard.
 
