@@ -5,8 +5,10 @@
 #include "engine/web/web_client.h"
 
 #if __has_include(<httplib.h>)
-#define CPPHTTPLIB_LISTEN_BACKLOG 256
 #include <httplib.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <csignal>
 #include <deque>
@@ -24,6 +26,21 @@ double cpu_seconds()
     return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
 }
 
+// The packaged server library listens with a queue of 5; a burst of 50 connects
+// then waits for SYN retries. Resize the queue of our listening socket.
+void widen_listen_queue(int port)
+{
+    for (int fd = 0; fd < 4096; ++fd) {
+        sockaddr_in addr{};
+        socklen_t len = sizeof addr;
+        int listening = 0;
+        socklen_t optlen = sizeof listening;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0 && addr.sin_family == AF_INET &&
+            ntohs(addr.sin_port) == port && ::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &optlen) == 0 && listening)
+            ::listen(fd, 512);
+    }
+}
+
 // Serves "/hello" until the parent closes `control`.
 [[noreturn]] void serve(int port_out, int control)
 {
@@ -33,6 +50,8 @@ double cpu_seconds()
     server.set_tcp_nodelay(true); // answers are written in two parts: no Nagle wait
     server.Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hello hunter", "text/plain"); });
     int port = server.bind_to_any_port("127.0.0.1");
+    if (port > 0)
+        widen_listen_queue(port);
     (void)!::write(port_out, &port, sizeof port);
     std::thread watcher([&] {
         char c;

@@ -30,6 +30,7 @@ bool WebServer::start()
     m_port = m_server.bind_to_any_port("127.0.0.1");
     if (m_port <= 0)
         return false;
+    widen_listen_queue(m_port);
     m_thread = std::thread([this] { m_server.listen_after_bind(); });
     for (int i = 0; i < 500 && !m_server.is_running(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -57,6 +58,21 @@ bool WebServer::hold(double seconds)
 {
     std::unique_lock lock(m_mutex);
     return !m_stopping_cv.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return m_stopping; });
+}
+
+void widen_listen_queue(int port, int backlog)
+{
+    for (int fd = 0; fd < 4096; ++fd) {
+        sockaddr_in addr{};
+        socklen_t len = sizeof addr;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0 || addr.sin_family != AF_INET ||
+            ntohs(addr.sin_port) != port)
+            continue;
+        int listening = 0;
+        socklen_t optlen = sizeof listening;
+        if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &optlen) == 0 && listening)
+            ::listen(fd, backlog); // on a listening socket this only resizes the queue
+    }
 }
 
 int unused_port()

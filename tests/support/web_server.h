@@ -12,11 +12,6 @@
 // Handlers that must stall (a server that never answers) call `hold(seconds)`,
 // which returns early when the server stops, so a test never waits on them.
 
-// Room for many connections arriving at once (the library's default queue is 5,
-// which makes a burst of connects wait for SYN retries).
-#ifndef CPPHTTPLIB_LISTEN_BACKLOG
-#define CPPHTTPLIB_LISTEN_BACKLOG 256
-#endif
 #include <httplib.h>
 
 #include <atomic>
@@ -61,6 +56,11 @@ private:
     std::condition_variable m_stopping_cv;
     bool m_stopping = false;
 };
+
+// Widens the accept queue of the socket listening on 127.0.0.1:`port` in this
+// process. The packaged server library listens with a queue of 5, which makes a
+// burst of connections wait for SYN retries (seconds each).
+void widen_listen_queue(int port, int backlog = 512);
 
 // Reserves and frees a port on 127.0.0.1 so that nothing listens on it (for
 // "connection refused" cases).
