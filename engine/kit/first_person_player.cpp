@@ -77,6 +77,7 @@ void FirstPersonPlayer::on_first_frame()
         if (auto* camera = game_object().get_component_in_children<Camera>())
             if (&camera->game_object() != &game_object())
                 view = &camera->transform();
+    on_player_first_frame();
 }
 
 void FirstPersonPlayer::on_frame()
@@ -85,6 +86,7 @@ void FirstPersonPlayer::on_frame()
     regenerate(dt);
     if (can_move && !is_dead())
         move_and_look(dt);
+    on_player_frame();
 }
 
 void FirstPersonPlayer::regenerate(float dt)

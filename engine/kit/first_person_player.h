@@ -62,12 +62,16 @@ public:
     // The transform that was hit last and when (game time); null before any hit.
     Transform* last_attacker() const { return m_last_attacker.get(); }
 
-    // A derived component that overrides these calls them too: they run the
-    // regeneration, movement and looking.
-    void on_first_frame() override;
-    void on_frame() override;
+    // The kit's every-frame work (regeneration, movement, looking). A game's derived
+    // player adds its own in `on_player_first_frame` / `on_player_frame`, which run
+    // after the kit's.
+    void on_first_frame() final;
+    void on_frame() final;
 
 protected:
+    virtual void on_player_first_frame() { }
+    virtual void on_player_frame() { }
+
     // Runs once for each fall below 1 hit point. The default plays the kit's death
     // effects and ends.
     virtual Routine death_routine();

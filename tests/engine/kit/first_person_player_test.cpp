@@ -20,6 +20,7 @@ class MissionPlayer final : public FirstPersonPlayer {
 public:
     int routines = 0;
     int finished = 0;
+    int frames = 0;
 
 protected:
     engine::Routine death_routine() override
@@ -29,6 +30,7 @@ protected:
         co_await engine::next_frame();
         ++finished;
     }
+    void on_player_frame() override { ++frames; }
 };
 ENGINE_REGISTER(MissionPlayer, "Test.MissionPlayer") { r.base<FirstPersonPlayer>(); }
 
@@ -114,6 +116,7 @@ TEST_F(PlayerTest, MovesAndLooksWithTheTouchInputAxes)
     engine::TouchInput::set_axis("Vertical", 1.0f);
     game.step(10);
     EXPECT_NEAR(rig.transform().position().z - start.z, 2.0f, 1e-3f);
+    EXPECT_EQ(player.frames, 11) << "the game's own step runs with the kit's";
     engine::TouchInput::set_axis("Vertical", 0.0f);
     engine::TouchInput::set_axis("Mouse X", 90.0f);
     game.step();
