@@ -59,6 +59,7 @@ void MediaSystem::reset()
     m_tickers.clear();
     m_cameras.clear();
     m_materials.clear();
+    m_missing_shaders.clear();
     m_headless_renders = 0;
     m_blits = 0;
     m_last_blit_material = nullptr;
@@ -85,8 +86,15 @@ Shader* MediaSystem::find_shader(std::string_view name)
     Engine* e = Engine::current_or_null();
     if (!e || !e->content() || name.empty())
         return nullptr;
+    // A missing shader is reported once; asking again (every frame, say) stays quiet.
+    if (m_missing_shaders.contains(std::string(name)))
+        return nullptr;
     auto* shader = static_cast<Shader*>(e->content()->load_asset("Shaders/" + std::string(name), std::type_index(typeid(Shader))));
-    if (shader && shader->name.empty())
+    if (!shader) {
+        m_missing_shaders.emplace(name);
+        return nullptr;
+    }
+    if (shader->name.empty())
         shader->name = std::string(name);
     return shader;
 }

@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -108,6 +109,7 @@ private:
     std::vector<ObjectId> m_cameras;
     std::unordered_map<std::string, std::unique_ptr<Shader>> m_shaders;
     std::vector<std::unique_ptr<Material>> m_materials;
+    std::unordered_set<std::string> m_missing_shaders;
     uint64_t m_headless_renders = 0;
     uint64_t m_blits = 0;
     const Material* m_last_blit_material = nullptr;

@@ -92,6 +92,10 @@ TEST_F(CameraTest, ShadersAreFoundByNameBuiltInOrFromContent)
     EXPECT_EQ(night->name, "Image Effects/Night Vision");
     EXPECT_EQ(Shader::find("Image Effects/Night Vision"), night) << "loaded once";
     EXPECT_EQ(Shader::find("Nope/Missing"), nullptr);
+    const size_t errors = game.error_count();
+    EXPECT_GE(errors, 1u) << "a missing shader is a content error";
+    EXPECT_EQ(Shader::find("Nope/Missing"), nullptr);
+    EXPECT_EQ(game.error_count(), errors) << "reported once";
     EXPECT_EQ(Shader::find("../escape"), nullptr);
     EXPECT_EQ(Material::create(nullptr), nullptr);
 }
