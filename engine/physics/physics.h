@@ -44,7 +44,9 @@ constexpr uint32_t all_layers = 0xffffffffu;
 struct Physics {
     // Nearest hit along the ray; false when nothing is hit within `max_distance`
     // (metres) or no physics world is running. `direction` need not be unit length;
-    // a zero direction hits nothing. Triggers and disabled colliders are not hit.
+    // a zero direction hits nothing. Triggers and disabled colliders are not hit, nor
+    // is a collider that contains the origin (a player casting down from inside its
+    // own capsule finds the ground).
     // `layer_mask` bit N selects objects on layer N (layers 0..31).
     static bool raycast(glm::vec3 origin, glm::vec3 direction, float max_distance, RaycastHit& hit,
                         uint32_t layer_mask = all_layers);

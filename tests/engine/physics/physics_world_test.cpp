@@ -92,6 +92,7 @@ TEST(PhysicsRaycast, FindsTheNearestSolidColliderOnTheMaskedLayers)
         {"zero direction", {0, 10, 0}, {0, 0, 0}, 100, all_layers, nullptr, 0},
         {"endless ray", {0, 10, 0}, {0, -1, 0}, std::numeric_limits<float>::infinity(), all_layers, "Crate", 7.5f},
         {"negative length", {0, 10, 0}, {0, -1, 0}, -1.0f, all_layers, nullptr, 0},
+        {"from inside the crate", {0, 2, 0}, {0, -1, 0}, 100, all_layers, "Ground", 2.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
