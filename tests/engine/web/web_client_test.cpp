@@ -336,6 +336,13 @@ TEST(WebAddress, RedactsPasswordsForTheLog)
         EXPECT_EQ(engine::redact_address(c.in), c.out) << c.in;
 }
 
+TEST(WebAddress, UrlEncodeLeavesOnlyUnreservedCharacters)
+{
+    EXPECT_EQ(engine::url_encode("Az09-._~"), "Az09-._~");
+    EXPECT_EQ(engine::url_encode("a b&c=d?#/%"), "a%20b%26c%3Dd%3F%23%2F%25");
+    EXPECT_EQ(engine::url_encode("\xc3\xa9\n"), "%C3%A9%0A");
+}
+
 TEST(WebAddress, LoggedRequestsNeverShowThePassword)
 {
     test::WebServer server;
