@@ -93,6 +93,11 @@ void Gameover::LevelFailedCall()
 
 void Gameover::Next()
 {
+    if (!LevelData) {
+        engine::Log::error("Next: the menu has no level catalogue (LevelData), going to the main menu");
+        MainMenu();
+        return;
+    }
     if (!has_next_level()) {
         engine::Log::info("Next: level " + std::to_string(Constants::currentlevel) +
                           " is the last of the catalogue, going to the main menu");

@@ -228,6 +228,21 @@ TEST(Gameover, NextOnTheLastLevelGoesToTheMainMenu)
     EXPECT_EQ(game.error_count(), 0u);
 }
 
+TEST(Gameover, WithoutACatalogueNoNextLevelIsOfferedAndNextGoesToTheMainMenu)
+{
+    auto game = boot_mission();
+    Constants::currentlevel = 1;
+    Gameover& menu = open_menu(game);
+    menu.LevelData = nullptr;
+    menu.LevelCompleteCall();
+    EXPECT_FALSE(menu.NextButton->active_self());
+    menu.Next();
+    game.step();
+    EXPECT_EQ(Constants::currentlevel, 1);
+    EXPECT_EQ(game.engine().scenes().active_scene_name(), "MainMenu");
+    EXPECT_TRUE(game.logged_error("no level catalogue"));
+}
+
 TEST(Gameover, ButtonsLoadTheirScenes)
 {
     struct Case {
