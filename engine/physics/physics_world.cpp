@@ -204,7 +204,8 @@ struct PhysicsWorld::Impl {
     std::unordered_map<uint64_t, std::unique_ptr<BodyEntry>> bodies;
     std::vector<ColliderEntry*> wheels;
     bool structure_dirty = false;
-    uint64_t synced_frame = ~0ull;
+    // The frame of the latest catch-up made for a ray cast.
+    uint64_t query_frame = ~0ull;
     // Contacts (collider pairs) of the latest step.
     std::set<std::pair<uint64_t, uint64_t>> contacts;
 
@@ -427,7 +428,6 @@ struct PhysicsWorld::Impl {
             world.updateSingleAabb(b->rigid.get());
         }
         reconcile();
-        synced_frame = engine.time().frame_count();
     }
 
     ColliderEntry* collider_at(const btCollisionObject* object, int child) const
@@ -650,8 +650,10 @@ bool PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 direction, float max_dist
         !std::isfinite(origin.x) || !std::isfinite(origin.y) || !std::isfinite(origin.z))
         return false;
     max_distance = std::min(max_distance, max_ray_length);
-    if (m->structure_dirty || m->synced_frame != m->engine.time().frame_count())
+    if (m->structure_dirty || m->query_frame != m->engine.time().frame_count()) {
         m->catch_up();
+        m->query_frame = m->engine.time().frame_count();
+    }
 
     const glm::vec3 dir = direction / length;
     const BodyEntry* ignored = ignore ? ignore->entry() : nullptr;

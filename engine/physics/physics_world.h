@@ -15,9 +15,10 @@
 //      running behaviours of both objects (and of the objects of their bodies),
 //      each call guarded.
 //
-// Ray casts see the world as of the latest step, caught up once more at the first
-// ray cast of each frame and after every structural change (a collider added,
-// removed or changed), so an object created this frame can be hit at once.
+// Ray casts catch the world up with the scene at the first ray cast of each frame
+// and after every structural change (a collider added, removed or changed), so an
+// object created or moved earlier in the frame is hit where it is. Objects moved
+// between two ray casts of the same frame are seen at the next frame.
 
 #include "engine/core/service.h"
 #include "engine/physics/physics.h"

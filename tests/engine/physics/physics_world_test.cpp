@@ -121,9 +121,9 @@ TEST(PhysicsRaycast, SeesCollidersAddedMovedAndRemovedSinceTheLastStep)
     ASSERT_TRUE(Physics::raycast({0, 10, 0}, {0, -1, 0}, 100, hit));
     EXPECT_EQ(hit.collider, &crate);
 
+    // Moved by game code in a later frame, before that frame's first ray cast.
     s.game.step();
     crate.transform().set_position({5.0f, 0.0f, 0.0f});
-    s.game.step();
     EXPECT_FALSE(Physics::raycast({0, 10, 0}, {0, -1, 0}, 100, hit));
     ASSERT_TRUE(Physics::raycast({5, 10, 0}, {0, -1, 0}, 100, hit));
 
