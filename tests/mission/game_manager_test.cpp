@@ -168,8 +168,8 @@ TEST(StoryGameManager, WaveRewardsGoToOwnedGunsButTheLastAndToThePlayerUncapped)
     EXPECT_FLOAT_EQ(player->hit_points, 80.0f + 25.0f) << "above the player's maximum of 100";
 
     // A rack of one gun: that gun is the last child.
-    for (size_t i = 2; i >= 1; --i)
-        engine::destroy(manager->wapon->transform().child(i)->game_object());
+    engine::destroy(manager->wapon->transform().child(1)->game_object());
+    engine::destroy(manager->wapon->transform().child(2)->game_object());
     game.step();
     manager->AddAmmo(3);
     EXPECT_EQ(guns[0]->spare_ammo, 30);
