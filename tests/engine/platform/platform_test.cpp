@@ -195,6 +195,8 @@ TEST(BuildSettings, DefaultsFileEnvironmentAndValuesInThatOrder)
     TempDir dir;
     dir.write("settings.json", R"({"config_base_url": "http://file/", "record_base_url": "http://file-record/",
                                     "store_page_url": "http://file-store/"})");
+    ScopedEnv unset1("HUNT_CONFIG_BASE_URL", nullptr); // a developer's own settings must not leak in
+    ScopedEnv unset2("HUNT_UPDATE_PAGE_URL", nullptr);
     ScopedEnv env1("HUNT_RECORD_BASE_URL", "http://env-record/");
     ScopedEnv env2("HUNT_STORE_PAGE_URL", "http://env-store/");
     auto s = BuildSettings::load(dir.path(), {{"settings.store_page_url", "http://value-store/"}, {"device.name", "x"}});
@@ -222,6 +224,8 @@ TEST(BuildSettings, BadSettingsFilesAreReportedAndIgnored)
         {R"({"config_user": 5, "config_base_url": "http://ok/"})", "'config_user' must be text"},
         {R"({"config_usr": "typo"})", "unknown setting 'config_usr'"},
     };
+    ScopedEnv unset1("HUNT_CONFIG_USER", nullptr);
+    ScopedEnv unset2("HUNT_CONFIG_BASE_URL", nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         TempDir dir;
