@@ -54,27 +54,47 @@ int content_check(const std::filesystem::path& root)
     return 0;
 }
 
-int run_headless(const std::filesystem::path& root, const std::string& scene, int frames, uint64_t seed)
+struct StartOptions {
+    std::filesystem::path content_root;
+    std::filesystem::path data_dir; // empty: the user's data directory
+    std::string scene;              // empty: build index 0
+    bool headless = true;
+};
+
+// Installs the services and the content into `engine` and loads the start scene.
+// Prints the problem (naming `command`) and returns null when it cannot.
+engine::ContentLibrary* start(engine::Engine& engine, const StartOptions& options, const char* command)
 {
-    engine::Engine engine(engine::Engine::Config{.seed = seed});
-    auto library = std::make_unique<engine::ContentLibrary>(root);
+    engine::ServiceConfig config;
+    config.data_dir = options.data_dir;
+    config.headless = options.headless;
+    engine::install_services(engine, config);
+    auto library = std::make_unique<engine::ContentLibrary>(options.content_root);
     auto* lib = library.get();
     engine.set_content(std::move(library));
     if (lib->build_list().empty()) {
-        std::fprintf(stderr, "hunt run: no scenes in %s/build.json\n", root.string().c_str());
-        return 1;
+        std::fprintf(stderr, "%s: no scenes in %s/build.json\n", command, options.content_root.string().c_str());
+        return nullptr;
     }
-    std::string name = scene.empty() ? lib->build_list().front() : scene;
+    const std::string name = options.scene.empty() ? lib->build_list().front() : options.scene;
     if (engine.scenes().build_index_of(name) < 0) {
-        std::fprintf(stderr, "hunt run: scene '%s' is not in the build list of %s\n", name.c_str(), root.string().c_str());
-        return 1;
+        std::fprintf(stderr, "%s: scene '%s' is not in the build list of %s\n", command, name.c_str(),
+                     options.content_root.string().c_str());
+        return nullptr;
     }
-    if (!engine.scenes().load_now(name))
+    return engine.scenes().load_now(name) ? lib : nullptr;
+}
+
+int run_headless(const StartOptions& options, int frames, uint64_t seed, const char* command)
+{
+    engine::Engine engine(engine::Engine::Config{.seed = seed});
+    auto* lib = start(engine, options, command);
+    if (!lib)
         return 1;
     for (int i = 0; i < frames; ++i)
         engine.step();
     if (lib->error_count() > 0) {
-        std::fprintf(stderr, "hunt run: %zu content problem(s) reported\n", lib->error_count());
+        std::fprintf(stderr, "%s: %zu content problem(s) reported\n", command, lib->error_count());
         return 1;
     }
     return 0;
@@ -88,6 +108,8 @@ int run_cli(int argc, char** argv)
     app.require_subcommand(0, 1);
     std::string content_root = default_content_root().string();
     app.add_option("--content", content_root, "Content folder (with build.json)");
+    std::string data_dir;
+    app.add_option("--data", data_dir, "Folder for the preference store and other files (default: the user's data directory)");
 
     auto* play = app.add_subcommand("play", "Play the game in a window");
     std::string play_scene;
@@ -121,28 +143,16 @@ int run_cli(int argc, char** argv)
     }
     if (*check)
         return content_check(content_root);
+    StartOptions start_options{content_root, data_dir, *run ? scene : play_scene, true};
     if (*run)
-        return run_headless(content_root, scene, frames, seed);
+        return run_headless(start_options, frames, seed, "hunt run");
     if (*play) {
 #ifdef HUNT_HAS_DESKTOP
         {
             engine::Engine engine;
-            engine::ServiceConfig config;
-            config.headless = false;
-            engine::install_services(engine, config);
-            auto library = std::make_unique<engine::ContentLibrary>(content_root);
-            auto* lib = library.get();
-            engine.set_content(std::move(library));
-            if (lib->build_list().empty()) {
-                std::fprintf(stderr, "hunt play: no scenes in %s/build.json\n", content_root.c_str());
-                return 1;
-            }
-            const std::string name = play_scene.empty() ? lib->build_list().front() : play_scene;
-            if (engine.scenes().build_index_of(name) < 0) {
-                std::fprintf(stderr, "hunt play: scene '%s' is not in the build list of %s\n", name.c_str(), content_root.c_str());
-                return 1;
-            }
-            if (!engine.scenes().load_now(name))
+            StartOptions desktop = start_options;
+            desktop.headless = false;
+            if (!start(engine, desktop, "hunt play"))
                 return 1;
             engine::render::DesktopOptions options;
             options.frames = play_frames;
@@ -157,7 +167,7 @@ int run_cli(int argc, char** argv)
         std::fprintf(stderr, "hunt play: this build has no desktop front end; running headless%s\n",
                      play_screenshot.empty() ? "" : ", without a screenshot");
 #endif
-        return run_headless(content_root, play_scene, play_frames > 0 ? play_frames : 600, 0);
+        return run_headless(start_options, play_frames > 0 ? play_frames : 600, 0, "hunt play");
     }
     std::cout << app.help();
     return 0;

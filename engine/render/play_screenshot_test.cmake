@@ -1,8 +1,11 @@
 # Runs `hunt play` under a virtual X display for a few frames and checks that the
 # screenshot is a PNG of the window's size. Arguments: HUNT, XVFB_RUN, CONTENT, OUT.
 file(REMOVE ${OUT})
+# A data folder of its own, so the test never touches the user's preferences.
+set(data ${OUT}.data)
+file(REMOVE_RECURSE ${data})
 execute_process(
-  COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x720x24" ${HUNT} --content ${CONTENT} play --frames 30 --screenshot ${OUT}
+  COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x720x24" ${HUNT} --content ${CONTENT} --data ${data} play --frames 30 --screenshot ${OUT}
   RESULT_VARIABLE code
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err

@@ -122,7 +122,7 @@ public:
 private:
     GuiCommand& record(GuiCommandKind kind, const Rect& rect, std::string_view text, const GuiStyle& style);
 
-    glm::vec2 m_screen_size{1920.0f, 1080.0f};
+    glm::vec2 m_screen_size{1280.0f, 720.0f};
     glm::mat4 m_matrix{1.0f};
     std::vector<GuiCommand> m_commands;
     std::vector<glm::vec2> m_presses;

@@ -5,7 +5,7 @@
 // The screen size is the platform's (engine/platform: "screen.width" /
 // "screen.height"), so the widgets, the immediate-mode interface and game code that
 // asks `Screen` agree. Without the platform service the service reads those values
-// itself (1920 x 1080 when unset). In headless runs the service owns the engine's immediate-mode interface
+// itself (1280 x 720 when unset, as the platform's). In headless runs the service owns the engine's immediate-mode interface
 // (`Engine::set_headless_gui`), so `on_gui` runs once per frame; the desktop front
 // end installs the same interface itself and draws what it recorded.
 //
@@ -38,7 +38,7 @@ class GameObject;
 
 class UiService final : public Service {
 public:
-    static inline const glm::vec2 default_screen_size{1920.0f, 1080.0f};
+    static inline const glm::vec2 default_screen_size{1280.0f, 720.0f};
 
     UiService(Engine& engine, glm::vec2 screen_size);
     ~UiService() override;

@@ -6,7 +6,9 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#include <filesystem>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -17,7 +19,9 @@ struct Result {
 
 Result hunt(const std::string& args)
 {
-    std::string command = std::string(HUNT_BINARY) + " " + args + " 2>&1";
+    // A data folder of its own, so the tests never touch the user's preferences.
+    static const std::string data = (std::filesystem::temp_directory_path() / ("hunt-cli-test-" + std::to_string(::getpid()))).string();
+    std::string command = std::string(HUNT_BINARY) + " --data '" + data + "' " + args + " 2>&1";
     Result r{-1, ""};
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
