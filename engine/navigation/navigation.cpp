@@ -390,11 +390,14 @@ void NavigationService::update(float dt)
 {
     if (!m_crowd || !(dt > 0.0f))
         return;
-    // Agents whose transform game code moved go where they were put.
+    // Agents whose transform game code moved go where they were put. Small moves
+    // (a physics body settling on the ground under the agent) are the agent's to
+    // override, or it would start its path again every frame.
     for (size_t i = 0; i < m_agents.size(); ++i) {
         NavAgent& a = *m_agents[i];
-        if (glm::distance(a.transform().position(), a.m_written_position) > 1e-3f)
-            place(a, a.transform().position());
+        const glm::vec3 now = a.transform().position();
+        if (flat_distance(now, a.m_written_position) > 0.05f || std::fabs(now.y - a.m_written_position.y) > 1.0f)
+            place(a, now);
         if (a.m_crowd_index >= 0)
             apply_params(a, false);
     }

@@ -278,3 +278,23 @@ TEST(Navigation, EachSceneLoadStartsAFreshWorldAndMesh)
     EXPECT_FALSE(deer->has_destination());
     EXPECT_NEAR(deer->transform().position().x, 0.0f, 1e-3f);
 }
+
+// An animal whose template also has a simulated body: the body settling under it
+// must not make the agent start its path over every frame.
+TEST(Navigation, AnAgentWithASimulatedBodyStillWalksItsPath)
+{
+    Field f;
+    NavAgent& boar = f.agent("Boar", {-10.0f, 0.0f, 0.0f}, 3.0f);
+    boar.acceleration = 8.0f; // a restarted agent would crawl from standstill each frame
+    boar.game_object().add_component<CapsuleCollider>().center = {0.0f, 1.0f, 0.0f};
+    boar.game_object().add_component<RigidBody>().constraints = RigidbodyConstraints::FreezeRotation;
+    ASSERT_TRUE(boar.set_destination({5.0f, 0.0f, 0.0f}));
+    int pending_frames = 0;
+    for (int frame = 0; frame < 600; ++frame) {
+        f.game.step();
+        pending_frames += boar.path_pending() ? 1 : 0;
+    }
+    EXPECT_LE(pending_frames, 2);
+    EXPECT_NEAR(boar.transform().position().x, 5.0f, 0.3f);
+    EXPECT_LT(boar.remaining_distance(), 0.3f);
+}
