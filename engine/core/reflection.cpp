@@ -30,6 +30,14 @@ std::string json_kind(const Json& j)
     }
 }
 
+std::string index_prefix(size_t index)
+{
+    std::string prefix = "[";
+    prefix += std::to_string(index);
+    prefix += "]: ";
+    return prefix;
+}
+
 bool read_number(const Json& j, double& out, ContentContext& ctx)
 {
     if (!j.is_number()) {
@@ -120,7 +128,7 @@ bool read_bindings(std::vector<EventBinding>& out, const Json& j, ArgKind dynami
     std::vector<EventBinding> bindings;
     bool ok = true;
     for (size_t i = 0; i < j.size(); ++i) {
-        PrefixedContext inner(ctx, "[" + std::to_string(i) + "]: ");
+        PrefixedContext inner(ctx, index_prefix(i));
         const Json& b = j[i];
         if (!b.is_object() || !b.contains("target") || !b.contains("component") || !b.contains("method") ||
             !b["component"].is_string() || !b["method"].is_string()) {

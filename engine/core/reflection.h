@@ -48,6 +48,8 @@ bool read_arg(const Json& j, Arg& out, ContentContext& ctx);
 GameObject* read_object_reference(const Json& j, std::string& component_type, ContentContext& ctx);
 bool read_record(const TypeInfo& type, void* self, const Json& j, ContentContext& ctx);
 bool read_bindings(std::vector<EventBinding>& out, const Json& j, ArgKind dynamic_arg, ContentContext& ctx);
+// "[3]: ", the prefix of an error about a list element.
+std::string index_prefix(size_t index);
 
 // Forwards to another context, prefixing errors ("[2]: ...").
 class PrefixedContext final : public ContentContext {
@@ -292,7 +294,7 @@ struct FieldCodec<std::vector<T>> {
         std::vector<T> values(j.size());
         bool ok = true;
         for (size_t i = 0; i < j.size(); ++i) {
-            internal::PrefixedContext inner(ctx, "[" + std::to_string(i) + "]: ");
+            internal::PrefixedContext inner(ctx, internal::index_prefix(i));
             T value{};
             if (FieldCodec<T>::read(value, j[i], inner))
                 values[i] = std::move(value);
