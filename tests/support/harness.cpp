@@ -5,13 +5,29 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <string_view>
 #include <unistd.h>
+#include <vector>
 
 namespace test {
 
 std::filesystem::path source_root() { return HUNT_SOURCE_ROOT; }
 
 namespace {
+// A developer's HUNT_* settings (service addresses, ...) must not reach the tests.
+void clear_setting_overrides()
+{
+    std::vector<std::string> names;
+    for (char** e = environ; *e; ++e) {
+        std::string_view entry(*e);
+        if (entry.rfind("HUNT_", 0) == 0)
+            names.emplace_back(entry.substr(0, entry.find('=')));
+    }
+    for (auto& name : names)
+        ::unsetenv(name.c_str());
+}
+
 std::filesystem::path make_temp_dir()
 {
     static std::atomic<int> counter{0};
@@ -26,6 +42,7 @@ std::filesystem::path make_temp_dir()
 Harness Harness::boot(Options options)
 {
     Harness h;
+    clear_setting_overrides();
     engine::reset_statics();
     engine::Log::clear_sinks();
     h.m_log = std::make_shared<engine::CaptureSink>();
