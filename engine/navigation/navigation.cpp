@@ -298,7 +298,8 @@ bool NavigationService::place(NavAgent& agent, glm::vec3 position)
         return false;
     const float reach = std::max(agent.radius * 2.0f, 1.0f);
     glm::vec3 snapped;
-    if (!m_mesh.nearest_point(position, glm::vec3(reach, std::max(agent.height, 2.0f), reach), snapped)) {
+    if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z) ||
+        !m_mesh.nearest_point(position, glm::vec3(reach, std::max(agent.height, 2.0f), reach), snapped)) {
         agent.m_has_destination = false;
         return false;
     }

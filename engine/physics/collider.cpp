@@ -239,17 +239,37 @@ std::unique_ptr<btCollisionShape> MeshCollider::make_shape(glm::vec3 scale, bool
 // ---------------------------------------------------------------------------
 // Terrain
 
+TerrainCollider::Grid TerrainCollider::grid() const
+{
+    Grid g;
+    const float s = positive(spacing);
+    const long long c = std::max(columns, 2), r = std::max(rows, 2);
+    if (c * r <= max_samples) {
+        g.columns = static_cast<int>(c);
+        g.rows = static_cast<int>(r);
+        g.step_x = g.step_z = s;
+    } else {
+        // Too many samples to hold: flat ground over the same area.
+        g.columns = g.rows = 2;
+        g.step_x = s * static_cast<float>(c - 1);
+        g.step_z = s * static_cast<float>(r - 1);
+    }
+    return g;
+}
+
 std::vector<float> TerrainCollider::samples() const
 {
-    const int c = std::max(columns, 2), r = std::max(rows, 2);
-    const size_t want = static_cast<size_t>(c) * static_cast<size_t>(r);
-    bool ok = columns >= 2 && rows >= 2 && (heights.empty() || heights.size() == want);
-    for (float h : heights)
-        ok = ok && std::isfinite(h);
+    const Grid g = grid();
+    const size_t want = static_cast<size_t>(g.columns) * static_cast<size_t>(g.rows);
+    bool ok = columns >= 2 && rows >= 2 && g.columns == columns && g.rows == rows &&
+              (heights.empty() || heights.size() == want);
+    for (size_t i = 0; ok && i < heights.size(); ++i)
+        ok = std::isfinite(heights[i]);
     if (!ok && !m_reported) {
         m_reported = true;
-        Log::error(describe() + ": terrain needs at least 2 x 2 samples and " + std::to_string(want) +
-                   " finite heights (has " + std::to_string(heights.size()) + "); using flat ground");
+        Log::error(describe() + ": terrain needs 2 x 2 to " + std::to_string(max_samples) + " samples and as many finite heights (has " +
+                   std::to_string(columns) + " x " + std::to_string(rows) + " and " + std::to_string(heights.size()) +
+                   " heights); using flat ground");
     }
     if (ok && !heights.empty())
         return heights;
@@ -259,13 +279,13 @@ std::vector<float> TerrainCollider::samples() const
 void TerrainCollider::append_triangles(std::vector<glm::vec3>& vertices, std::vector<int>& indices) const
 {
     const std::vector<float> h = samples();
-    const int c = std::max(columns, 2), r = std::max(rows, 2);
-    const float s = positive(spacing);
+    const Grid g = grid();
+    const int c = g.columns, r = g.rows;
     const Transform& t = transform();
     const int base = static_cast<int>(vertices.size());
     for (int z = 0; z < r; ++z)
         for (int x = 0; x < c; ++x)
-            vertices.push_back(t.transform_point(center + glm::vec3(x * s, h[z * c + x], z * s)));
+            vertices.push_back(t.transform_point(center + glm::vec3(x * g.step_x, h[z * c + x], z * g.step_z)));
     for (int z = 0; z + 1 < r; ++z)
         for (int x = 0; x + 1 < c; ++x) {
             int p00 = base + z * c + x, p10 = p00 + 1, p01 = p00 + c, p11 = p01 + 1;
@@ -280,17 +300,18 @@ std::unique_ptr<btCollisionShape> TerrainCollider::make_shape(glm::vec3 scale, b
     // (the world destroys a collider's old shape before asking for a new one).
     m_samples = samples();
     const std::vector<float>& h = m_samples;
-    const int c = std::max(columns, 2), r = std::max(rows, 2);
-    const float s = positive(spacing);
+    const Grid g = grid();
+    const int c = g.columns, r = g.rows;
     auto [lo, hi] = std::minmax_element(h.begin(), h.end());
     float min_h = *lo, max_h = *hi;
     if (max_h - min_h < min_size)
         max_h = min_h + min_size;
     auto field = std::make_unique<btHeightfieldTerrainShape>(c, r, h.data(), min_h, max_h, 1, false);
-    field->setLocalScaling(btVector3(s * scale.x, scale.y, s * scale.z));
+    field->setLocalScaling(btVector3(g.step_x * scale.x, scale.y, g.step_z * scale.z));
     // Bullet centres a height field on its bounding box; our terrain starts at the
     // object's origin, so the field sits inside a compound at the right offset.
-    btVector3 offset((c - 1) * s * scale.x * 0.5f, (min_h + max_h) * 0.5f * scale.y, (r - 1) * s * scale.z * 0.5f);
+    btVector3 offset((c - 1) * g.step_x * scale.x * 0.5f, (min_h + max_h) * 0.5f * scale.y,
+                     (r - 1) * g.step_z * scale.z * 0.5f);
     auto compound = std::make_unique<internal::OwningCompound>();
     btTransform local;
     local.setIdentity();

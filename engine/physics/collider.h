@@ -135,18 +135,28 @@ public:
     // Distance between neighbouring samples, metres.
     float spacing = 1.0f;
     // Heights in metres, row by row (X fastest), `columns` x `rows` values. Empty
-    // means flat ground at height 0. A list of another length is reported and the
+    // means flat ground at height 0. A list of another length, a grid under 2 x 2 or
+    // over `max_samples`, or a height that is not a number is reported and the
     // terrain is flat.
     std::vector<float> heights;
 
     void append_triangles(std::vector<glm::vec3>& vertices, std::vector<int>& indices) const override;
     std::unique_ptr<btCollisionShape> make_shape(glm::vec3 scale, bool for_dynamic_body) const override;
 
-    // The samples in use: `heights`, or flat ground when `heights` is wrong (reported
-    // once).
+    // At most this many samples (columns x rows); larger terrain is flat (reported).
+    static constexpr long long max_samples = 4097LL * 4097LL;
+
+    // The samples in use: `heights`, or flat ground when the grid or `heights` is
+    // wrong (reported once).
     std::vector<float> samples() const;
 
 private:
+    struct Grid {
+        int columns = 2, rows = 2;
+        float step_x = 1.0f, step_z = 1.0f; // metres between samples
+    };
+    Grid grid() const;
+
     mutable std::vector<float> m_samples;
     mutable bool m_reported = false;
 };

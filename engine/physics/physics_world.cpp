@@ -111,6 +111,9 @@ glm::quat gl(const btQuaternion& q) { return glm::quat(q.w(), q.x(), q.y(), q.z(
 
 btTransform pose(glm::vec3 position, glm::quat rotation) { return btTransform(bt(rotation), bt(position)); }
 
+bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finite(glm::quat q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
+
 bool same_pose(glm::vec3 p0, glm::quat r0, glm::vec3 p1, glm::quat r1)
 {
     return glm::all(glm::lessThanEqual(glm::abs(p0 - p1), glm::vec3(1e-5f))) && std::fabs(glm::dot(r0, r1)) > 1.0f - 1e-7f;
@@ -279,6 +282,10 @@ struct PhysicsWorld::Impl {
         }
         c.object->setCollisionFlags(flags);
         collider_pose(col, c.built_scale, c.last_position, c.last_rotation);
+        if (!finite(c.last_position) || !finite(c.last_rotation)) {
+            c.last_position = glm::vec3(0.0f);
+            c.last_rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+        }
         c.object->setWorldTransform(pose(c.last_position, c.last_rotation));
         world.addCollisionObject(c.object.get(), group, mask_for(group));
     }
@@ -299,6 +306,10 @@ struct PhysicsWorld::Impl {
         const Transform& t = rb.transform();
         b.written_position = t.position();
         b.written_rotation = t.rotation();
+        if (!finite(b.written_position) || !finite(b.written_rotation)) {
+            b.written_position = glm::vec3(0.0f);
+            b.written_rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+        }
         const btTransform body_pose = pose(b.written_position, b.written_rotation);
         const btTransform inverse = body_pose.inverse();
 
@@ -308,7 +319,8 @@ struct PhysicsWorld::Impl {
             glm::vec3 p;
             glm::quat q;
             collider_pose(*c->collider, c->built_scale, p, q);
-            b.compound->addChildShape(inverse * pose(p, q), c->shape.get());
+            btTransform local = finite(p) && finite(q) ? inverse * pose(p, q) : btTransform::getIdentity();
+            b.compound->addChildShape(local, c->shape.get());
         }
 
         const bool dynamic = b.dynamic();
@@ -402,7 +414,8 @@ struct PhysicsWorld::Impl {
             glm::vec3 p;
             glm::quat q;
             collider_pose(col, scale, p, q);
-            if (same_pose(p, q, c->last_position, c->last_rotation))
+            // A transform broken by game code (not a number) leaves the shape where it was.
+            if (!finite(p) || !finite(q) || same_pose(p, q, c->last_position, c->last_rotation))
                 continue;
             c->last_position = p;
             c->last_rotation = q;
@@ -415,7 +428,7 @@ struct PhysicsWorld::Impl {
             const Transform& t = b->body->transform();
             glm::vec3 p = t.position();
             glm::quat q = t.rotation();
-            if (same_pose(p, q, b->written_position, b->written_rotation))
+            if (!finite(p) || !finite(q) || same_pose(p, q, b->written_position, b->written_rotation))
                 continue;
             b->written_position = p;
             b->written_rotation = q;

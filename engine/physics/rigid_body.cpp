@@ -3,7 +3,13 @@
 #include "engine/core/reflection.h"
 #include "engine/physics/physics_world.h"
 
+#include <cmath>
+
 namespace engine {
+
+namespace {
+bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+} // namespace
 
 ENGINE_ENUM(RigidbodyConstraints, "RigidbodyConstraints", {"None", RigidbodyConstraints::None},
             {"FreezePositionX", RigidbodyConstraints::FreezePositionX},
@@ -69,6 +75,8 @@ glm::vec3 RigidBody::velocity() const
 
 void RigidBody::set_velocity(glm::vec3 v)
 {
+    if (!finite(v))
+        return; // a broken vector from game code would poison the simulation
     m_velocity = v;
     if (auto* world = PhysicsWorld::current(); world && m_entry)
         world->apply_velocity(*this, v, {}, true, false);
@@ -84,6 +92,8 @@ glm::vec3 RigidBody::angular_velocity() const
 
 void RigidBody::set_angular_velocity(glm::vec3 v)
 {
+    if (!finite(v))
+        return;
     m_angular_velocity = v;
     if (auto* world = PhysicsWorld::current(); world && m_entry)
         world->apply_velocity(*this, {}, v, false, true);
@@ -91,9 +101,9 @@ void RigidBody::set_angular_velocity(glm::vec3 v)
 
 void RigidBody::add_force(glm::vec3 force, ForceMode mode)
 {
-    if (kinematic)
+    if (kinematic || !finite(force))
         return;
-    const float m = mass > 0.0f ? mass : 0.001f;
+    const float m = mass > 0.0f && std::isfinite(mass) ? mass : 0.001f;
     switch (mode) {
     case ForceMode::Force:
         m_force += force;

@@ -493,3 +493,36 @@ TEST(PhysicsBodies, AColliderTakenOffItsBodyStaysWhereItIs)
     EXPECT_EQ(hit.collider, &box);
     EXPECT_NEAR(hit.point.y, 5.5f, 0.05f); // static now, left behind in the air
 }
+
+TEST(PhysicsShapes, BrokenValuesFromContentOrGameCodeLeaveTheWorldWorking)
+{
+    Scene s;
+    // A terrain too large to hold becomes flat ground over the same area.
+    GameObject& land = s.object("Huge", {0.0f, 0.0f, 0.0f});
+    auto& terrain = land.add_component<TerrainCollider>();
+    terrain.columns = 1000000;
+    terrain.rows = 1000000;
+    terrain.spacing = 0.001f;
+
+    GameObject& ball = s.object("Ball", {1.0f, 5.0f, 1.0f});
+    ball.add_component<SphereCollider>();
+    auto& body = ball.add_component<RigidBody>();
+    GameObject& lost = s.object("Lost", {0.0f, 0.0f, 0.0f});
+    lost.add_component<BoxCollider>();
+    auto& lost_body = lost.add_component<RigidBody>();
+    s.game.step();
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    lost.transform().set_position({nan, 0.0f, 0.0f});
+    lost_body.set_velocity({nan, nan, nan});
+    body.add_force({nan, 0.0f, 0.0f}, ForceMode::Impulse);
+    s.game.run_for(3.0);
+
+    EXPECT_TRUE(s.game.logged_error("Huge"));
+    EXPECT_NEAR(ball.transform().position().y, 0.5f, 0.05f);
+    EXPECT_NEAR(ball.transform().position().x, 1.0f, 0.01f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast({500, 10, 500}, {0, -1, 0}, 100, hit));
+    EXPECT_EQ(hit.collider, &terrain);
+    EXPECT_TRUE(std::isfinite(lost.transform().position().x)); // the simulation put it back
+}
