@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <string_view>
@@ -32,8 +33,13 @@ void line(const std::string& name, long long n, const Figures& figures)
 {
     std::string out = "bench: " + name + " n=" + std::to_string(n);
     for (auto& [key, value] : figures) {
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, " %s=%.3g", key.c_str(), value);
+        // Three significant digits, but whole numbers from 1,000 up, so scripts and
+        // people read "2040", not "2.04e+03".
+        char buffer[96];
+        if (std::abs(value) >= 1000.0 && std::abs(value) < 1e15)
+            std::snprintf(buffer, sizeof buffer, " %s=%.0f", key.c_str(), value);
+        else
+            std::snprintf(buffer, sizeof buffer, " %s=%.3g", key.c_str(), value);
         out += buffer;
     }
     std::printf("%s\n", out.c_str());
