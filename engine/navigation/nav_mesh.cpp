@@ -14,6 +14,8 @@ namespace {
 
 // The polygon flag every walkable polygon carries (the query filter includes it).
 constexpr unsigned short walk_flag = 1;
+// The voxel grid of a build stays under this many cells across the whole mesh.
+constexpr float max_cells = 1024.0f * 1024.0f;
 // Path searches visit at most this many nodes.
 constexpr int max_query_nodes = 2048;
 
@@ -83,7 +85,6 @@ bool NavMesh::build(const std::vector<glm::vec3>& vertices, const std::vector<in
             error = "a vertex is not a finite number";
             return false;
         }
-    const float cs = std::max(settings.cell_size, 0.01f);
     const float ch = std::max(settings.cell_height, 0.01f);
     const int tile_cells = std::clamp(settings.tile_cells, 16, 1024);
     const float* verts = &vertices[0].x;
@@ -91,6 +92,9 @@ bool NavMesh::build(const std::vector<glm::vec3>& vertices, const std::vector<in
 
     float bmin[3], bmax[3];
     rcCalcBounds(verts, nverts, bmin, bmax);
+    // Very large ground gets coarser cells, so a scene load never stalls on it.
+    const float area = (bmax[0] - bmin[0]) * (bmax[2] - bmin[2]);
+    const float cs = std::max({settings.cell_size, 0.01f, std::sqrt(area / max_cells)});
     int grid_w = 0, grid_h = 0;
     rcCalcGridSize(bmin, bmax, cs, &grid_w, &grid_h);
     const int tiles_x = (grid_w + tile_cells - 1) / tile_cells;
@@ -194,8 +198,10 @@ bool NavMesh::build(const std::vector<glm::vec3>& vertices, const std::vector<in
             if (!b.compact ||
                 !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *b.heightfield, *b.compact))
                 continue;
-            if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *b.compact) || !rcBuildDistanceField(&ctx, *b.compact) ||
-                !rcBuildRegions(&ctx, *b.compact, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea))
+            // Monotone regions: a little less even than the watershed, and much
+            // quicker to build, which scene loads feel.
+            if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *b.compact) ||
+                !rcBuildRegionsMonotone(&ctx, *b.compact, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea))
                 continue;
             b.contours = rcAllocContourSet();
             if (!b.contours ||

@@ -18,6 +18,8 @@ namespace engine {
 // How the mesh is built; lengths in metres, angles in degrees.
 struct NavMeshSettings {
     // Size of a voxel across and its height: smaller is finer and slower to build.
+    // Ground wider than about 300 m x 300 m is built with larger voxels, so that a
+    // build stays within a million of them (a fraction of a second).
     float cell_size = 0.3f;
     float cell_height = 0.2f;
     // The agents the mesh is made for: it keeps `agent_radius` away from edges,

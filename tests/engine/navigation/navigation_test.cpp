@@ -298,3 +298,22 @@ TEST(Navigation, AnAgentWithASimulatedBodyStillWalksItsPath)
     EXPECT_NEAR(boar.transform().position().x, 5.0f, 0.3f);
     EXPECT_LT(boar.remaining_distance(), 0.3f);
 }
+
+TEST(Navigation, WideGroundIsBuiltWithCoarserCellsAndStillWalkable)
+{
+    auto game = test::Harness::boot();
+    GameObject& floor = game.engine().create_object("Plain");
+    floor.transform().set_position({0.0f, -0.5f, 0.0f});
+    auto& box = floor.add_component<BoxCollider>();
+    box.size = {3000.0f, 1.0f, 3000.0f};
+    box.walkable = true;
+    auto& nav = *NavigationService::current();
+    ASSERT_TRUE(nav.build());
+    GameObject& o = game.engine().create_object("Deer");
+    o.transform().set_position({1000.0f, 0.0f, -1000.0f});
+    auto& deer = o.add_component<NavAgent>();
+    ASSERT_TRUE(deer.is_on_nav_mesh());
+    ASSERT_TRUE(deer.set_destination({1010.0f, 0.0f, -1000.0f}));
+    game.run_for(1.0);
+    EXPECT_GT(deer.transform().position().x, 1002.0f);
+}
