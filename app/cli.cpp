@@ -10,6 +10,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -51,6 +52,28 @@ int content_check(const std::filesystem::path& root)
         return 1;
     }
     std::printf("content check: %zu scene(s) and the resource folder are fine\n", lib->build_list().size());
+    return 0;
+}
+
+// Every registered type by content name: what it is, its fields, its methods.
+int list_types()
+{
+    auto all = engine::TypeRegistry::instance().all();
+    std::sort(all.begin(), all.end(), [](auto* a, auto* b) { return a->name() < b->name(); });
+    const char* kinds[] = {"component", "data asset", "record", "enumeration"};
+    for (const engine::TypeInfo* t : all) {
+        std::printf("%s (%s)", t->name().c_str(), kinds[static_cast<int>(t->kind())]);
+        if (const engine::TypeInfo* base = t->base())
+            std::printf(" : %s", base->name().c_str());
+        std::printf("\n");
+        for (auto& f : t->fields())
+            std::printf("  field  %s\n", f.name.c_str());
+        for (auto& m : t->methods())
+            std::printf("  method %s(%s)\n", m.name.c_str(),
+                        m.arg == engine::ArgKind::None ? "" : std::string(engine::arg_kind_name(m.arg)).c_str());
+        for (auto& [name, value] : t->enum_values())
+            std::printf("  value  %s = %lld\n", name.c_str(), static_cast<long long>(value));
+    }
     return 0;
 }
 
@@ -129,6 +152,7 @@ int run_cli(int argc, char** argv)
 
     auto* content = app.add_subcommand("content", "Content tools");
     auto* check = content->add_subcommand("check", "Load every scene and template and report each problem");
+    auto* types = content->add_subcommand("types", "List every type content can name, with its fields and methods");
     content->require_subcommand(1);
 
     try {
@@ -137,6 +161,8 @@ int run_cli(int argc, char** argv)
         return app.exit(e);
     }
 
+    if (*types)
+        return list_types();
     if (!std::filesystem::exists(std::filesystem::path(content_root) / "build.json")) {
         std::fprintf(stderr, "hunt: no content at '%s' (missing build.json); use --content DIR\n", content_root.c_str());
         return 1;

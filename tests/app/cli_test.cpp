@@ -44,6 +44,15 @@ TEST(Cli, HelpListsTheCommands)
         EXPECT_NE(r.output.find(word), std::string::npos) << word;
 }
 
+TEST(Cli, TypesListsWhatContentCanName)
+{
+    auto r = hunt("content types");
+    EXPECT_EQ(r.code, 0);
+    for (auto* line : {"DemoCounter (component)", "  field  label", "  method Press()", "GamePlayMode (enumeration)",
+                       "  value  Story = 0", "SniperMode.UIManager (component) : MenuManagerOps"})
+        EXPECT_NE(r.output.find(line), std::string::npos) << line;
+}
+
 TEST(Cli, ContentCheckPassesOnTheShippedContent)
 {
     auto r = hunt(content("content") + " content check");
