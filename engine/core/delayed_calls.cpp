@@ -109,8 +109,8 @@ void DelayedCalls::run_due(double now)
         // Take the slot's calls out: the calls they make may land in it again.
         m_scratch.clear();
         m_scratch.swap(bucket);
-        if (m_scratch.size() > 1)
-            std::sort(m_scratch.begin(), m_scratch.end(), earlier);
+        if (m_scratch.size() > 1) // a lambda, so the comparison is inlined into the sort
+            std::sort(m_scratch.begin(), m_scratch.end(), [](const Entry& a, const Entry& b) { return earlier(a, b); });
         size_t i = 0;
         for (; i < m_scratch.size(); ++i) {
             Entry& e = m_scratch[i];
