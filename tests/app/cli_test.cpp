@@ -53,10 +53,12 @@ TEST(Cli, TypesListsWhatContentCanName)
         EXPECT_NE(r.output.find(line), std::string::npos) << line;
 }
 
-TEST(Cli, ContentCheckPassesOnTheShippedContent)
+TEST(Cli, ContentCheckPassesOnTheShippedContentAndTheFixtures)
 {
-    auto r = hunt(content("content") + " content check");
-    EXPECT_EQ(r.code, 0) << r.output;
+    for (auto* folder : {"content", "tests/fixtures/core", "tests/fixtures/mission"}) {
+        auto r = hunt(content(folder) + " content check");
+        EXPECT_EQ(r.code, 0) << folder << "\n" << r.output;
+    }
 }
 
 TEST(Cli, ContentCheckReportsEveryProblemAndFails)
