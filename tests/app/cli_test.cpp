@@ -55,7 +55,8 @@ TEST(Cli, TypesListsWhatContentCanName)
 
 TEST(Cli, ContentCheckPassesOnTheShippedContentAndTheFixtures)
 {
-    for (auto* folder : {"content", "tests/fixtures/core", "tests/fixtures/mission"}) {
+    // (tests/fixtures/core uses types only its tests register.)
+    for (auto* folder : {"content", "tests/fixtures/mission"}) {
         auto r = hunt(content(folder) + " content check");
         EXPECT_EQ(r.code, 0) << folder << "\n" << r.output;
     }
