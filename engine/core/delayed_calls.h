@@ -7,8 +7,8 @@
 // `max_calls_per_frame` run in one frame, the rest being left for the next one with
 // an error logged, so a runaway chain shows up in the log.
 //
-// Calls are kept on a timing wheel: slots of 1/1024 s of game time covering the
-// next 8 s, each an unsorted list, so scheduling is an append and each frame sorts
+// Calls are kept on a timing wheel: slots of 1/4096 s of game time covering the
+// next 4 s, each an unsorted list, so scheduling is an append and each frame sorts
 // only the few short slots that fell due. Calls further out wait in a heap and move onto the
 // wheel as it turns.
 
@@ -44,8 +44,8 @@ private:
         ObjectId target;
         const MethodInfo* method; // null once cancelled
     };
-    static constexpr int64_t slots_per_second = 1024;
-    static constexpr int64_t wheel_slots = 8192;
+    static constexpr int64_t slots_per_second = 4096;
+    static constexpr int64_t wheel_slots = 16384;
 
     static int64_t slot_of(double due) { return static_cast<int64_t>(due * slots_per_second); }
     static bool earlier(const Entry& a, const Entry& b) { return a.due != b.due ? a.due < b.due : a.sequence < b.sequence; }

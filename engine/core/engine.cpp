@@ -10,7 +10,6 @@
 namespace engine {
 
 namespace {
-Engine* s_current = nullptr;
 constexpr int max_physics_steps_per_frame = 8;
 constexpr int max_destruction_rounds = 16;
 } // namespace
@@ -44,13 +43,6 @@ Engine::~Engine()
     internal::current_time = m_previous_time;
 }
 
-Engine& Engine::current()
-{
-    assert(s_current && "no engine is running: create an engine::Engine first (tests: test::Harness::boot)");
-    return *s_current;
-}
-
-Engine* Engine::current_or_null() { return s_current; }
 
 // ---------------------------------------------------------------------------
 // Frame loop

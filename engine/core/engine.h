@@ -29,6 +29,7 @@
 #include "engine/core/service.h"
 #include "engine/core/time.h"
 
+#include <cassert>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -58,8 +59,12 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     // The running engine. Using it when none exists is a programming error.
-    static Engine& current();
-    static Engine* current_or_null();
+    static Engine& current()
+    {
+        assert(s_current && "no engine is running: create an engine::Engine first (tests: test::Harness::boot)");
+        return *s_current;
+    }
+    static Engine* current_or_null() { return s_current; }
 
     // ---- Frame loop ----
     void step() { frame(m_config.frame_time); }
@@ -181,6 +186,7 @@ private:
     std::vector<DelayedDestroy> m_delayed_destroys;
     double m_physics_accumulator = 0.0;
     bool m_compact_needed = false;
+    static inline Engine* s_current = nullptr; // read on every delayed call and routine wait
     Engine* m_previous = nullptr;
     TimeState* m_previous_time = nullptr;
 };

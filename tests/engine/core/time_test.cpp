@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 int g_rings_total = 0;
+std::vector<std::string> g_order;
 
 class Clock : public engine::Behaviour {
 public:
@@ -19,6 +23,7 @@ public:
         ++rings;
         ++g_rings_total;
     }
+    void Note() { g_order.push_back(game_object().name()); }
     void Again()
     {
         ++rings;
@@ -47,6 +52,7 @@ ENGINE_REGISTER(Clock, "Test.Clock")
 {
     r.method("Ring", &Clock::Ring);
     r.method("Again", &Clock::Again);
+    r.method("Note", &Clock::Note);
 }
 
 class TimeTest : public ::testing::Test {
@@ -106,6 +112,28 @@ TEST_F(TimeTest, CancelledCallsDoNotRun)
     clock.cancel_invoke("Ring");
     game.run_for(0.5);
     EXPECT_EQ(clock.rings, 0);
+}
+
+TEST_F(TimeTest, FarAndNearCallsRunInDueOrderAcrossALongJump)
+{
+    // 10 s and 6 s lie beyond the scheduler's near horizon; long frames jump past
+    // them and every call still runs in due order, ties in scheduling order.
+    g_order.clear();
+    auto& a = engine::create_object("A").add_component<Clock>();
+    auto& b = engine::create_object("B").add_component<Clock>();
+    a.invoke("Note", 10.0f);
+    b.invoke("Note", 6.0f);
+    a.invoke("Note", 0.5f);
+    b.invoke("Note", 0.5f);
+    game.run_for(0.4);
+    EXPECT_TRUE(g_order.empty());
+    game.run_for(0.2);
+    EXPECT_EQ(g_order, (std::vector<std::string>{"A", "B"}));
+    game.engine().frame(5.3); // game time 5.9: the 6 s call waits
+    EXPECT_EQ(g_order.size(), 2u);
+    game.engine().frame(4.2); // 10.1: both remaining calls are due, 6 s first
+    EXPECT_EQ(g_order, (std::vector<std::string>{"A", "B", "B", "A"}));
+    EXPECT_EQ(game.engine().delayed_calls().size(), 0u);
 }
 
 TEST_F(TimeTest, SelfReschedulingCallRunsOncePerFrame)
