@@ -28,6 +28,8 @@ ENGINE_REGISTER(LevelLoader, "SniperMode.LevelLoader")
     r.field("Delay", &LevelLoader::Delay);
     r.method("SpawnEnemyAtStart", &LevelLoader::SpawnEnemyAtStart);
     r.method("EnemyDead", &LevelLoader::EnemyDead);
+    // Content passes the kind as its value (0 = STAG ...); the check ignores it.
+    r.method("CheckForLevelClear", &LevelLoader::CheckForLevelClear);
 }
 
 void LevelLoader::on_first_frame()

@@ -16,8 +16,9 @@
 // of every animal it instantiates. Animals placed in the scene itself can bind
 // their `onDie` to `EnemyDead` in content.
 //
-// `CheckForLevelClear` is a level-clear check for scene content; no component calls
-// it, and the kill tally it adds up is never filled.
+// `CheckForLevelClear` is a level-clear check for scene content (bound by name with
+// the animal kind's value as its argument); no component calls it, and the kill
+// tally it adds up is never filled.
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"

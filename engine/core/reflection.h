@@ -99,6 +99,8 @@ T arg_as(const Arg& arg)
             v = *b ? 1.0 : 0.0;
         if constexpr (std::is_same_v<D, bool>)
             return v != 0.0;
+        else if constexpr (std::is_enum_v<D>)
+            return static_cast<D>(static_cast<std::underlying_type_t<D>>(v)); // enums travel as their value
         else
             return static_cast<D>(v);
     }

@@ -277,7 +277,8 @@ TEST_F(DeathStepTest, LevelClearCheckShowsTheTallyAndCompletesWhateverItHolds)
     game.load_scene("Desert Hunting");
     game.step();
     GUI_Controller::This->KilledAnimals = {{2}, {1}, {4}};
-    engine::find_first<LevelLoader>()->CheckForLevelClear(SniperMode::Animals::LION);
+    // By name, as content calls it, with the kind as its value (1 = LION).
+    EXPECT_EQ(engine::find_first<LevelLoader>()->game_object().send_message("CheckForLevelClear", 1), 1);
     EXPECT_EQ(SniperMode::UiReference::This->TotalKilled->text(), "7");
     game.step();
     std::vector<Gameover*> menus = engine::find_all<Gameover>();
