@@ -11,8 +11,9 @@
 // Fields are read from JSON by `FieldCodec<T>`: numbers, bools, strings, enums (by
 // name or value), vectors, quaternions (Euler degrees), colours, object / component /
 // template / asset references, lists, events and registered records. Methods take no
-// argument or one int, float, bool or string; a method returning a `Routine` is
-// started as a routine of the component when called by name.
+// argument or one int, float, bool, string or enumeration (passed as its value); a
+// method returning a `Routine` is started as a routine of the component when called
+// by name.
 
 #include "engine/core/asset.h"
 #include "engine/core/color.h"
@@ -78,7 +79,7 @@ constexpr ArgKind arg_kind_for()
     else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>)
         return ArgKind::String;
     else
-        static_assert(sizeof(T) == 0, "methods called by name take no argument or one int, float, bool or string");
+        static_assert(sizeof(T) == 0, "methods called by name take no argument or one int, float, bool, string or enumeration");
 }
 
 template <class T>
