@@ -1,0 +1,117 @@
+#pragma once
+// A hunted animal's behaviour: its movement animation, its reaction to the player,
+// and its death.
+//
+// The animal's template carries, besides its model and colliders: a movement
+// component (a `NavAgent` for ground animals, usually with a `Petrol` route; a
+// `SplineMover` and a `PathContainer` route below it for flying ones), an `Outline`,
+// the hit points (`HuntedCharacter`, whose `onDie` is bound to `OnDeath` in the
+// template), a legacy `Animation` and/or an `Animator`, and this controller.
+//
+// Reaction. Outside Story mode, a player less than 40 m away (straight line) arms
+// `RunOnFire`, which reacts 1 s later (`RunWithDelay`); the trigger re-arms 4 s after
+// it fired, so a player who stays near gets a new reaction every 4 s. Content may
+// call `RunOnFire` in any mode.
+//   - A dangerous ground animal (`IsAttackable`) switches its patrol off for good
+//     and runs at 3.5 m/s to where the player stood at that moment; 1 s later it is
+//     closing in (`AttackOn`) and slows to 0.7 m/s once less than 7 m of its path is
+//     left.
+//   - A harmless ground animal runs at 3.5 m/s; outside Story mode it also turns to
+//     face directly away from the player, restarts its patrol at the first waypoint
+//     and slows back to 2 m/s (walking) 4 s later.
+//   - A flying animal without a route takes off along the first `PathContainer`
+//     below it, turned away from the player; when that route ends the mover forgets
+//     it and the next reaction takes off again.
+// A reaction falling due after the death, or while the player is unknown, does
+// nothing. The player is looked up by the tag "Player" 1 s after the first frame.
+//
+// Death (`OnDeath`): adds one to the lifetime "TotalKilled", switches the outline
+// off, stops the movement (a flying animal gets a physics body and falls), plays the
+// `Death` clip and/or animator state and freezes the pose at its end, and destroys
+// the object 4 s later.
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+
+#include <cstdint>
+#include <string>
+
+namespace engine {
+class Animation;
+class Animator;
+class Camera;
+class GameObject;
+class Material;
+class NavAgent;
+class Outline;
+class PathContainer;
+class SplineMover;
+} // namespace engine
+
+class AnimalController final : public engine::Behaviour {
+public:
+    bool IsFlying = false;
+    bool IsAttackable = false;
+    bool IsGrounded = false;
+    // Taken at creation when `IsGrounded`; may be empty when the template lacks it.
+    engine::Ref<engine::NavAgent> _navMeshAgent;
+    // Not read by the controller: a flying animal's route is found below the animal.
+    engine::Ref<engine::PathContainer> RunpathContainer;
+    // Not read by the controller.
+    engine::Ref<engine::Material> ThermalViewMat;
+    engine::Ref<engine::Material> DefaultMat;
+    // Taken at creation; switched off at death.
+    engine::Ref<engine::Outline> OutLinerObj;
+    // Taken at creation when `IsFlying`.
+    engine::Ref<engine::SplineMover> SplineMoveObj;
+    // Taken at creation for animals that are not grounded, otherwise looked up when
+    // first needed; may stay empty.
+    engine::Ref<engine::Animation> animation;
+    // Set in the template only; may be empty.
+    engine::Ref<engine::Animator> animator;
+    // Clip names; `Death` is also the animator's state name. `Idle1`, `Idle2` and
+    // `Attack` are not played by the controller.
+    std::string Idle1, Idle2, Run, Walk, Death, Attack;
+    // The main camera at creation (empty when there is none); not otherwise used.
+    engine::Ref<engine::Camera> maincamera;
+    bool IsDead = false;
+    bool IsRandomSpawn = false;
+    // The object tagged "Player"; empty until `getPlayer` found one.
+    engine::Ref<engine::GameObject> Myplayer;
+    bool Once = true;
+    int32_t layers = 0; // layer mask; not read
+    float offset = 5.0f;
+    // The proximity trigger is armed.
+    bool DelayCheck = true;
+    // A charging animal is closing in on the player.
+    bool AttackOn = false;
+    // Cleared the first time a closing animal has less than 20 m of path left.
+    bool ShowAlert = true;
+
+    void getPlayer();
+    void startFromPoint();
+    void stopOnPoint();
+    void RunOnFire();
+    void RunWithDelay();
+    void DownSpeedWithDelay();
+    void attackon();
+    void CheckTrue();
+    void ShowAlertOn();
+    void LevelFailed();
+    void OnDeath();
+    void StopAnimation();
+    // Sets the layer of `go` and of all its descendants, inactive ones included.
+    static void SetLayerRecursively(engine::GameObject* go, int layerNumber);
+
+    // Straight-line distance below which the player is noticed, metres.
+    static constexpr float notice_distance = 40.0f;
+
+    void on_create() override;
+    void on_first_frame() override;
+    void on_frame() override;
+
+private:
+    engine::Animation* find_animation();
+    // Turns the animal to face directly away from the player, keeping level.
+    void turn_away_from(const engine::GameObject& player);
+};
