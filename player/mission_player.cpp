@@ -1,0 +1,21 @@
+#include "player/mission_player.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/reflection.h"
+#include "engine/core/world.h"
+#include "mission/gameover.h"
+
+ENGINE_REGISTER(MissionPlayer, "MissionPlayer") { r.base<engine::FirstPersonPlayer>(); }
+
+engine::Routine MissionPlayer::death_routine()
+{
+    play_death_effects();
+    engine::Ref<engine::GameObject> menu = engine::instantiate("Menus/Gameover");
+    if (!menu)
+        co_return; // the missing template is logged by instantiate
+    if (auto* gameover = menu->get_component<Gameover>())
+        gameover->LevelFailedCall();
+    else
+        engine::Log::error(describe() + ": \"Menus/Gameover\" has no Gameover component; the mission is not failed");
+}
