@@ -20,8 +20,6 @@
 
 #include <glm/geometric.hpp>
 
-#include <limits>
-
 ENGINE_REGISTER(AnimalController, "AnimalController")
 {
     r.field("IsFlying", &AnimalController::IsFlying);
@@ -173,8 +171,7 @@ void AnimalController::turn_away_from(const engine::GameObject& player)
     const glm::vec3 self = transform().position();
     glm::vec3 away = 2.0f * self - player.transform().position();
     away.y = self.y;
-    if (glm::distance(away, self) > std::numeric_limits<float>::epsilon())
-        transform().look_at(away);
+    transform().look_at(away);
 }
 
 void AnimalController::RunWithDelay()
