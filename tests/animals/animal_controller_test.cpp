@@ -100,6 +100,10 @@ TEST(AnimalController, NoticesThePlayerOnlyWithinFortyUnits)
         SCOPED_TRACE(distance);
         Meadow m(GamePlayMode::FreeHunting);
         engine::GameObject& deer = m.spawn("Deer", {0, 0, distance});
+        m.game.step();
+        // Level with the animal as the mesh placed it, so the distance is exact.
+        const glm::vec3 at = deer.transform().position();
+        m.player().transform().set_position(at - glm::vec3(0, 0, distance));
         m.game.run_for(2.5); // player known at 1 s, reaction 1 s after noticing
         EXPECT_EQ(controller(deer).Myplayer.get(), &m.player());
         EXPECT_EQ(agent(deer).speed, distance < 40.0f ? 3.5f : 1.5f);
