@@ -33,8 +33,9 @@ Hunt charge()
     game.step();
     auto lion = engine::instantiate("Animals/Lion", {.position = glm::vec3{0, 1, 10}});
     game.step();
-    return {std::move(game), lion, lion->get_component_in_children<AttachAI>(),
-            game.find("Player")->get_component<engine::FirstPersonPlayer>()};
+    engine::Ref<AttachAI> zone = lion->get_component_in_children<AttachAI>();
+    engine::Ref<engine::FirstPersonPlayer> player = game.find("Player")->get_component<engine::FirstPersonPlayer>();
+    return {std::move(game), lion, zone, player};
 }
 
 // Steps until the player has entered the bite zone; false when it never does.
@@ -90,8 +91,10 @@ TEST(AttachAI, EveryNewEntryBeforeThePredatorGoesBitesAgain)
     Hunt hunt = charge();
     ASSERT_TRUE(run_to_contact(hunt));
     auto& player = hunt.game.find("Player")->transform();
-    // The player steps out of the zone and back into it 0.5 s after the first contact.
-    hunt.game.run_for(0.3);
+    // The player steps out of the zone and back into it 0.3 s after the first contact,
+    // early enough for the second bite (1.5 s after it) to come before the predator
+    // goes (2 s after the first contact).
+    hunt.game.run_for(0.1);
     player.set_position({40, 1, 0});
     hunt.game.run_for(0.2);
     hunt.zone->collider = nullptr;

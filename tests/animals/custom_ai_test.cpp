@@ -48,7 +48,7 @@ TEST(CustomAI, FirstFrameFreezesTheRagdollAndFacesThePlayer)
     EXPECT_EQ(&ai.rb->game_object(), lion.get());
     ASSERT_EQ(ai.bodies.size(), 3u) << "its own body, the spine and the head";
     for (const auto& body : ai.bodies)
-        EXPECT_EQ(body->is_kinematic(), body == ai.rb) << body->game_object().path();
+        EXPECT_EQ(body->is_kinematic(), body != ai.rb) << body->game_object().path();
     ASSERT_TRUE(ai.Player);
     EXPECT_EQ(ai.Player.get(), game.find("Player"));
     EXPECT_NEAR(lion->transform().forward().z, -1.0f, 1e-4f) << "turned towards the player at the origin";
@@ -80,8 +80,10 @@ TEST(CustomAI, PassingThePlayerRemovesThePredatorThreeSecondsLater)
     while (!game.logged("The other transform is behind me!") && frames++ < 300)
         game.step();
     ASSERT_TRUE(ai_of(lion).isbehind);
-    EXPECT_LT(lion->transform().position().z, 0.0f) << "behind means past the player";
-    EXPECT_GT(lion->transform().position().z, -0.5f) << "noticed in the frame it passed";
+    // It faces the player diagonally (from 3 m to the side), so the player is behind
+    // it once it is 0.9 m past the player's Z: forward . to_player = (9 + 10 z) / |...|.
+    EXPECT_LT(lion->transform().position().z, -0.9f);
+    EXPECT_GT(lion->transform().position().z, -0.9f - 1.0f / 6.0f) << "noticed in the frame it passed";
 
     const float z_then = lion->transform().position().z;
     game.run_for(2.9);
