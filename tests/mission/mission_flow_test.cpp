@@ -2,6 +2,7 @@
 // does it: press Play, wait for the opening wave, aim the camera at each animal and
 // fire the rack's gun (the shot is a ray; nothing calls the damage directly).
 #include "engine/core/world.h"
+#include "engine/kit/first_person_player.h"
 #include "engine/kit/gun.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/ui/text.h"
@@ -126,6 +127,24 @@ TEST_F(MissionFlow, FailedMissionShowsTheKillsMadeAndPaysNothing)
     EXPECT_EQ(engine::Prefs::get_int(PrefKeys::score), score);
     EXPECT_FALSE(engine::Prefs::has_key(PrefKeys::UnlockLeveld));
     EXPECT_EQ(game.error_count(), 0u);
+}
+
+TEST_F(MissionFlow, PlayersDeathFailsTheMission)
+{
+    hunt("Stag");
+    auto* player = engine::find_first<engine::FirstPersonPlayer>();
+    ASSERT_NE(player, nullptr);
+    player->apply_damage(player->hit_points + 10.0f, nullptr, true);
+    game.step();
+    Gameover* menu = only_menu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->Title->text(), "Mission Failed");
+    EXPECT_EQ(menu->TotalKilled->text(), "1");
+    EXPECT_EQ(menu->Reward->text(), "0");
+    EXPECT_FLOAT_EQ(engine::Time::scale(), 0.0f);
+    player->apply_damage(5.0f, nullptr, true);
+    game.step(3);
+    EXPECT_EQ(engine::find_all<Gameover>().size(), 1u) << "a dead player fails the mission once";
 }
 
 } // namespace
