@@ -9,6 +9,7 @@
 #include "engine/core/world.h"
 #include "engine/kit/gun.h"
 #include "engine/media/animator.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "state/constants.h"
 #include "tests/support/harness.h"
@@ -128,9 +129,14 @@ TEST(CustomAI, TheRiflesShotReachesThePredatorThroughItsLimbs)
     auto game = boot();
     auto lion = spawn_lion({0, 1, 40});
     game.step(2);
+    // Without the body's own box the ray meets the spine, a ragdoll limb with no
+    // taker of the damage message: the message climbs to the predator.
+    lion->get_component<engine::Collider>()->set_enabled(false);
+    game.step();
     auto* rifle = game.find("Player/Eye/Rack/Rifle")->get_component<engine::Gun>();
     ASSERT_TRUE(rifle->fire());
     ASSERT_TRUE(rifle->last_shot().hit);
+    EXPECT_GT(rifle->last_shot().point.z, lion->transform().position().z - 0.7f) << "the spine, not the body's box";
     EXPECT_EQ(rifle->last_shot().target.get(), lion.get());
     EXPECT_TRUE(ai_of(lion).isdied);
     EXPECT_EQ(CustomAI::totalkills, 1);
