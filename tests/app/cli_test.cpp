@@ -56,7 +56,8 @@ TEST(Cli, TypesListsWhatContentCanName)
 TEST(Cli, ContentCheckPassesOnTheShippedContentAndTheFixtures)
 {
     // (tests/fixtures/core uses types only its tests register.)
-    for (auto* folder : {"content", "tests/fixtures/mission"}) {
+    for (auto* folder : {"content", "tests/fixtures/mission", "tests/fixtures/animals", "tests/fixtures/predator", "tests/fixtures/rig",
+                         "tests/fixtures/player_health", "tests/fixtures/effects"}) {
         auto r = hunt(content(folder) + " content check");
         EXPECT_EQ(r.code, 0) << folder << "\n" << r.output;
     }
