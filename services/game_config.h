@@ -1,0 +1,48 @@
+#pragma once
+// The remote configuration record: the latest released version of the app, the
+// splash screen's notice and four advertising switches. `ApiCaller` keeps the
+// current one, restores it from the preference store and replaces it with every
+// record the configuration service sends.
+//
+// The four flags are fetched, cached and restored, but nothing drives the
+// advertising controller from them: it works from its own switches of the same
+// names, set on the component.
+
+#include "engine/json/json.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct GameConfig {
+    std::string CurrentVersion; // latest released version; empty: none configured
+    bool IsUnityAdsEnabled = false;
+    bool IsAdMobAdsEnabled = false;
+    std::string Notice; // shown on the splash screen
+    bool AdmobTesting = false;
+    bool UnityTesting = false;
+
+    // Field names of the service's JSON records.
+    static const engine::json::RecordSchema<GameConfig>& schema();
+
+    // Reads the record back from the preference store: the texts always (empty
+    // when absent), each flag only when its stored text is non-empty (otherwise
+    // the flag keeps its value). A stored flag that is neither "True" nor "False"
+    // (any letter case) also leaves the flag as it was, with a log line.
+    void restore();
+    // Writes the record to the preference store, flags as "True" / "False".
+    void store() const;
+};
+
+// Preference keys of the cached record (all hold text).
+namespace GameConfigKeys {
+inline constexpr const char* CurrentVersion = "CurrentVersion";
+inline constexpr const char* Notice = "Notice";
+inline constexpr const char* IsAdMobAdsEnabled = "IsAdMobAdsEnabled";
+inline constexpr const char* IsUnityAdsEnabled = "IsUnityAdsEnabled";
+inline constexpr const char* AdmobTesting = "AdmobTesting";
+inline constexpr const char* UnityTesting = "UnityTesting";
+} // namespace GameConfigKeys
+
+// "True" / "False" in any letter case; null for anything else.
+std::optional<bool> parse_config_flag(std::string_view text);
