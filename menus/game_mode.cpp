@@ -1,0 +1,55 @@
+#include "menus/game_mode.h"
+
+#include "engine/core/reflection.h"
+#include "engine/core/world.h"
+#include "engine/prefs/pref_store.h"
+#include "menus/main_menus.h"
+#include "state/pref_keys.h"
+
+using internal_menus::GameModeBase;
+
+namespace {
+
+template <class T>
+void reflect_game_mode(engine::TypeBuilder<T>& r)
+{
+    r.method("Mode1", &T::Mode1);
+    r.method("Mode2", &T::Mode2);
+    r.method("Back", &T::Back);
+}
+
+} // namespace
+
+ENGINE_REGISTER(GameMode, "GameMode") { reflect_game_mode(r); }
+ENGINE_REGISTER(SniperMode::GameMode, "SniperMode.GameMode") { reflect_game_mode(r); }
+
+template <class Menus>
+void GameModeBase<Menus>::open(int mode, const char* level_list)
+{
+    engine::Prefs::set_int(PrefKeys::Mode, mode);
+    click_through<Menus>(this);
+    Menus::InstantitatePrefab(level_list);
+    engine::destroy(game_object());
+}
+
+template <class Menus>
+void GameModeBase<Menus>::Mode1()
+{
+    open(1, "LevelSelection");
+}
+
+template <class Menus>
+void GameModeBase<Menus>::Mode2()
+{
+    open(2, "LevelSelection1");
+}
+
+template <class Menus>
+void GameModeBase<Menus>::Back()
+{
+    Menus::InstantitatePrefab("MainMenu");
+    engine::destroy(game_object());
+}
+
+template class internal_menus::GameModeBase<UIManager>;
+template class internal_menus::GameModeBase<SniperMode::UIManager>;

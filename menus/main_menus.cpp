@@ -1,0 +1,350 @@
+#include "menus/main_menus.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/guard.h"
+#include "engine/core/log.h"
+#include "engine/core/reflection.h"
+#include "engine/core/statics.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/media/audio.h"
+#include "engine/media/camera.h"
+#include "engine/media/media_system.h"
+#include "engine/platform/platform.h"
+#include "engine/prefs/pref_store.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/text.h"
+#include "mission/gui_controller.h"
+#include "services/adds_mobile_control.h"
+#include "state/constants.h"
+#include "state/pref_keys.h"
+
+#include <stdexcept>
+
+using internal_menus::MainMenuBase;
+using internal_menus::MainMenuOps;
+
+bool SniperMode::MainMenus::TuenOnModeSelection = false;
+ENGINE_STATICS(SniperMode::MainMenus::TuenOnModeSelection);
+
+namespace {
+
+// The fields and buttons both menus offer to content.
+template <class T>
+void reflect_common(engine::TypeBuilder<T>& r)
+{
+    r.field("bgmusic", &T::bgmusic);
+    r.field("mainmenu", &T::mainmenu);
+    r.field("privacy", &T::privacy);
+    r.field("score", &T::score);
+    r.method("ReloadCoins", &T::ReloadCoins);
+    r.method("scenetoload", &T::scenetoload);
+    r.method("OpenSettings", &T::OpenSettings);
+    r.method("settings", &T::settings);
+    r.method("quit", &T::quit);
+    r.method("Quit", &T::Quit);
+    r.method("shareGame", &T::shareGame);
+    r.method("OpenUrl", &T::OpenUrl);
+    r.method("Accept", &T::Accept);
+    r.method("privacylink", &T::privacylink);
+    r.method("waponSelection", &T::waponSelection);
+    r.method("PlayEndlessZombieMode", &T::PlayEndlessZombieMode);
+}
+
+// Shows a rewarded video through whatever the advertising controller offers for it.
+template <class Ads>
+void show_reward_video(Ads& ads)
+{
+    if constexpr (requires { ads.ShowRewardVideoAd(); })
+        ads.ShowRewardVideoAd();
+    else
+        engine::Log::warning("rewarded videos are not available in this build");
+}
+
+} // namespace
+
+ENGINE_REGISTER(MainMenus, "MainMenus")
+{
+    reflect_common(r);
+    r.field("bikeselection", &MainMenus::bikeselection);
+    r.field("Endlessmodebtn", &MainMenus::Endlessmodebtn);
+    r.field("ZombieModeBtn", &MainMenus::ZombieModeBtn);
+    r.field("EndlessModeLocked", &MainMenus::EndlessModeLocked);
+    r.field("EndlessModeLockedZombie", &MainMenus::EndlessModeLockedZombie);
+    r.method("missionSelection", &MainMenus::missionSelection);
+    r.method("PlayEndlessMode", &MainMenus::PlayEndlessMode);
+}
+
+ENGINE_REGISTER(SniperMode::MainMenus, "SniperMode.MainMenus")
+{
+    using M = SniperMode::MainMenus;
+    reflect_common(r);
+    r.field("ModeSelectin", &M::ModeSelectin);
+    r.method("Hunt", &M::Hunt);
+    r.method("PlayContractKill", &M::PlayContractKill);
+    r.method("PlayEndlessRunner", &M::PlayEndlessRunner);
+    r.method("PlayFreeHunting", &M::PlayFreeHunting);
+    r.method("LoadSniperMode", &M::LoadSniperMode);
+    r.method("LoadDefaultMode", &M::LoadDefaultMode);
+    r.method("WatchRewardVideo", &M::WatchRewardVideo);
+}
+
+// ---- Shared by both menus ----
+
+void MainMenuOps::ReloadCoins()
+{
+    engine::Text* label = score.get();
+    if (!label) {
+        engine::Log::error(describe() + ": 'score' is not set; the coin balance is not shown");
+        return;
+    }
+    label->set_text("$" + std::to_string(engine::Prefs::get_int(PrefKeys::score)));
+}
+
+void MainMenuOps::scenetoload() { engine::Engine::current().scenes().load_scene_async(2); }
+
+void MainMenuOps::show(const engine::Ref<engine::GameObject>& panel, bool on, const char* field)
+{
+    if (engine::GameObject* object = panel.get())
+        object->set_active(on);
+    else
+        engine::Log::error(describe() + ": '" + field + "' is not set");
+}
+
+void MainMenuOps::open_url(const std::string& url) { engine::Application::open_url(url); }
+
+void MainMenuOps::start_music_and_canvas()
+{
+    bgmusic = nullptr;
+    if (engine::GameObject* music = engine::find_with_tag("menumusic")) {
+        bgmusic = music->get_component<engine::AudioSource>();
+        if (!bgmusic)
+            engine::Log::error(describe() + ": the object tagged 'menumusic' has no audio source");
+    } else {
+        engine::Log::error(describe() + ": no active object tagged 'menumusic'");
+    }
+
+    if (auto* canvas = game_object().get_component<engine::Canvas>())
+        canvas->set_render_camera(engine::Camera::main());
+    else
+        engine::Log::error(describe() + ": no canvas on the menu's object");
+
+    engine::Time::set_scale(1.0f);
+
+    if (engine::Prefs::has_key(PrefKeys::music)) {
+        if (engine::AudioSource* music = bgmusic.get())
+            music->set_volume(static_cast<float>(engine::Prefs::get_int(PrefKeys::music)));
+    }
+    if (engine::Prefs::has_key(PrefKeys::Sound))
+        engine::AudioListener::set_volume(static_cast<float>(engine::Prefs::get_int(PrefKeys::Sound)));
+}
+
+template <class Menus>
+void internal_menus::click_through(const engine::Object* who)
+{
+    engine::guarded(who, "button sound", [] {
+        if (!Menus::Instance)
+            throw std::runtime_error("no menu manager in the scene");
+        Menus::Instance->btnsound();
+    });
+}
+
+template void internal_menus::click_through<UIManager>(const engine::Object*);
+template void internal_menus::click_through<SniperMode::UIManager>(const engine::Object*);
+
+template <class Menus, bool Hunting>
+void MainMenuBase<Menus, Hunting>::click()
+{
+    click_through<Menus>(this);
+}
+
+template <class Menus, bool Hunting>
+void MainMenuBase<Menus, Hunting>::Quit()
+{
+    if constexpr (Hunting)
+        click();
+    engine::Application::quit();
+}
+
+template <class Menus, bool Hunting>
+void MainMenuBase<Menus, Hunting>::OpenUrl(std::string url)
+{
+    open_url(url);
+    if constexpr (Hunting)
+        click();
+}
+
+template <class Menus, bool Hunting>
+void MainMenuBase<Menus, Hunting>::Accept()
+{
+    show(privacy, false, "privacy");
+    engine::Prefs::set_int(PrefKeys::privacy, 1);
+    if constexpr (Hunting)
+        click();
+}
+
+template <class Menus, bool Hunting>
+void MainMenuBase<Menus, Hunting>::privacylink()
+{
+    if constexpr (Hunting) {
+        click();
+        open_url(engine::build_settings().privacy_url);
+    } else {
+        open_url(engine::build_settings().privacy_vehicle_url);
+    }
+}
+
+template class internal_menus::MainMenuBase<UIManager, false>;
+template class internal_menus::MainMenuBase<SniperMode::UIManager, true>;
+
+// ---- The vehicle-runner menu ----
+
+void MainMenus::on_first_frame()
+{
+    engine::Time::set_scale(1.0f);
+    ReloadCoins();
+    if (engine::Prefs::get_int(PrefKeys::privacy) == 0)
+        show(privacy, true, "privacy");
+
+    const int progress = engine::Prefs::get_int(PrefKeys::unlocklevels1);
+    struct Lock {
+        int above;
+        const engine::Ref<engine::GameObject>& overlay;
+        const char* overlay_field;
+        const engine::Ref<engine::Button>& button;
+        const char* button_field;
+    };
+    for (const Lock& lock : {Lock{5, EndlessModeLocked, "EndlessModeLocked", Endlessmodebtn, "Endlessmodebtn"},
+                             Lock{10, EndlessModeLockedZombie, "EndlessModeLockedZombie", ZombieModeBtn, "ZombieModeBtn"}}) {
+        if (progress <= lock.above)
+            continue;
+        show(lock.overlay, false, lock.overlay_field);
+        if (engine::Button* button = lock.button.get())
+            button->set_interactable(true);
+        else
+            engine::Log::error(describe() + ": '" + lock.button_field + "' is not set");
+    }
+
+    start_music_and_canvas();
+}
+
+void MainMenus::missionSelection()
+{
+    click();
+    UIManager::InstantitatePrefab("LevelSelection");
+    engine::destroy(game_object().transform().root().game_object());
+}
+
+void MainMenus::PlayEndlessMode()
+{
+    loading();
+    engine::Engine::current().scenes().load_scene(2);
+}
+
+void MainMenus::PlayEndlessZombieMode()
+{
+    loading();
+    Constants::CurrentSelectedMode = GamePlayMode::Zombie;
+    engine::Engine::current().scenes().load_scene(2);
+}
+
+void MainMenus::waponSelection()
+{
+    click();
+    show(bikeselection, true, "bikeselection");
+    show(mainmenu, false, "mainmenu");
+}
+
+// ---- The hunting menu ----
+
+namespace SniperMode {
+
+void MainMenus::on_first_frame()
+{
+    if (TuenOnModeSelection)
+        show(ModeSelectin, true, "ModeSelectin");
+    TuenOnModeSelection = false;
+    engine::Time::set_scale(1.0f);
+
+    if (engine::Prefs::get_int(PrefKeys::Gun) == 0)
+        engine::Prefs::set_int(PrefKeys::Gun, 1);
+    ReloadCoins();
+    if (engine::Prefs::get_int(PrefKeys::privacy) == 0) {
+        show(privacy, true, "privacy");
+        engine::Prefs::set_int(PrefKeys::score, 500);
+        ReloadCoins();
+    }
+
+    start_music_and_canvas();
+}
+
+void MainMenus::choose(GamePlayMode mode, const char* scene, const char* mission)
+{
+    Constants::CurrentSelectedMode = mode;
+    engine::Engine::current().scenes().load_scene(scene);
+    if (mission)
+        GUI_Controller::SceneToLoad = mission;
+}
+
+void MainMenus::Hunt()
+{
+    click();
+    loading();
+    choose(GamePlayMode::ContractKilling, "LevelSelection", nullptr);
+    AddsMobileControl::request_standard_video();
+}
+
+void MainMenus::PlayContractKill()
+{
+    loading();
+    click();
+    choose(GamePlayMode::ContractKilling, "WeaponSelection", "Desert Hunting");
+    AddsMobileControl::request_standard_video();
+}
+
+void MainMenus::PlayEndlessRunner()
+{
+    loading();
+    click();
+    choose(GamePlayMode::EndlessRunning, "WeaponSelection", "Level3");
+    AddsMobileControl::request_standard_video();
+}
+
+void MainMenus::PlayFreeHunting()
+{
+    loading();
+    click();
+    AddsMobileControl::request_standard_video();
+    choose(GamePlayMode::FreeHunting, "WeaponSelection", "Free Hunting");
+}
+
+void MainMenus::PlayEndlessZombieMode()
+{
+    loading();
+    click();
+    choose(GamePlayMode::Zombie, "WeaponSelection", "Free Hunting");
+}
+
+void MainMenus::LoadSniperMode() { engine::Engine::current().scenes().load_scene("MainMenuSniper"); }
+
+void MainMenus::LoadDefaultMode()
+{
+    engine::Engine::current().scenes().load_scene("MainMenu");
+    click();
+}
+
+void MainMenus::waponSelection()
+{
+    click();
+    show(mainmenu, false, "mainmenu");
+}
+
+void MainMenus::WatchRewardVideo()
+{
+    if (AddsMobileControl* ads = AddsMobileControl::instance.get())
+        show_reward_video(*ads);
+}
+
+} // namespace SniperMode

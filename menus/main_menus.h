@@ -1,0 +1,157 @@
+#pragma once
+// The main menus: the hub between missions. Each sits on the root canvas of its
+// menu scene, shows the coin balance, asks once for the privacy notice to be
+// accepted, and hands the player's choice of play mode to the next screen through
+// `Constants::CurrentSelectedMode` and `GUI_Controller::SceneToLoad`.
+//
+// It exists twice with one implementation (`internal_menus::MainMenuBase`):
+// - `SniperMode::MainMenus`, the hunting main menu ("MainMenu" and "MainMenuSniper"
+//   scenes): story hunt through the level list, contract kill, free hunting, zombie
+//   and endless-runner modes, a rewarded video. Its buttons click through
+//   `SniperMode::UIManager`. Until the privacy notice is accepted every start resets
+//   the coin balance "score" to 500.
+// - `MainMenus`, the vehicle-runner main menu: the mission list, the item shop
+//   panel, and the endless and endless-zombie modes behind progress locks. Its
+//   buttons click through the top-level `UIManager`, and fewer of them click.
+//
+// Scene loads requested by a button take effect at the end of the frame, so every
+// step after the request still runs and what it writes is seen by the next scene.
+//
+// A reference field left unset in the scene is a content error: the step that needs
+// it is logged and skipped, and the rest of the operation still runs. A click
+// while the scene has no menu manager (or one without a button sound) is logged
+// the same way and does not stop the operation it belongs to.
+//
+// The two privacy-policy addresses are build settings: the hunting menu opens
+// `privacy_url`, the vehicle-runner menu `privacy_vehicle_url`
+// (engine/platform/build_settings.h).
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "state/game_play_mode.h"
+#include "state/ui_manager.h"
+
+#include <string>
+
+namespace engine {
+class AudioSource;
+class Button;
+class GameObject;
+class Text;
+} // namespace engine
+
+namespace internal_menus {
+
+// Plays the button sound of the scene's `Menus` manager. A scene without one (or a
+// manager without a sound) is logged against `who`, and only the sound is lost.
+template <class Menus>
+void click_through(const engine::Object* who);
+
+// What both menus share, whatever manager they click through.
+class MainMenuOps : public engine::Behaviour {
+public:
+    engine::Ref<engine::AudioSource> bgmusic; // menu music; looked up by the "menumusic" tag at start
+    engine::Ref<engine::GameObject> mainmenu; // the main panel
+    engine::Ref<engine::GameObject> privacy;  // the privacy notice panel
+    engine::Ref<engine::Text> score;          // coin balance label
+
+    void on_enable() override { ReloadCoins(); }
+
+    // The label shows "$" and the stored "score" ("$500").
+    void ReloadCoins();
+    // Starts loading build index 2 in the background.
+    void scenetoload();
+
+protected:
+    // The common end of both starts: the menu music found by its tag, the canvas
+    // drawn with the main camera, time running, and the stored "music" and "Sound"
+    // switches applied where those keys exist.
+    void start_music_and_canvas();
+    // Shows or hides a panel field; an unset field is logged (`field` names it).
+    void show(const engine::Ref<engine::GameObject>& panel, bool on, const char* field);
+    void open_url(const std::string& url);
+};
+
+// The operations whose steps differ only in the manager used and in which of them
+// click. `Hunting` is the hunting menu's extra clicks and its privacy address.
+template <class Menus, bool Hunting>
+class MainMenuBase : public MainMenuOps {
+public:
+    // Opens the settings panel ("Menus/Settings").
+    void OpenSettings() { Menus::InstantitatePrefab("Settings"); }
+    void settings() { click(); }
+    void quit() { click(); }
+    void Quit();
+    void shareGame()
+    {
+        if constexpr (Hunting)
+            click();
+    }
+    void OpenUrl(std::string url);
+    // Hides the privacy notice and stores "privacy" = 1 so it is not shown again.
+    void Accept();
+    void privacylink();
+
+protected:
+    // The button sound of the scene's menu manager.
+    void click();
+    // The full-screen loading overlay ("Menus/Loading").
+    static void loading() { Menus::InstantitatePrefab("Loading"); }
+};
+
+} // namespace internal_menus
+
+// The vehicle-runner main menu.
+class MainMenus final : public internal_menus::MainMenuBase<UIManager, false> {
+public:
+    engine::Ref<engine::GameObject> bikeselection;         // the item shop panel
+    engine::Ref<engine::Button> Endlessmodebtn;            // locked until "unlocklevels1" > 5
+    engine::Ref<engine::Button> ZombieModeBtn;             // locked until "unlocklevels1" > 10
+    engine::Ref<engine::GameObject> EndlessModeLocked;     // lock overlay of the endless button
+    engine::Ref<engine::GameObject> EndlessModeLockedZombie; // lock overlay of the zombie button
+
+    void on_first_frame() override;
+
+    // Opens the level list ("Menus/LevelSelection") in place of this menu.
+    void missionSelection();
+    // Loads build index 2 in the play mode already chosen.
+    void PlayEndlessMode();
+    // Loads build index 2 in `Zombie` mode.
+    void PlayEndlessZombieMode();
+    // Shows the item shop panel over the main panel.
+    void waponSelection();
+};
+
+namespace SniperMode {
+
+// The hunting main menu.
+class MainMenus final : public internal_menus::MainMenuBase<SniperMode::UIManager, true> {
+public:
+    // When true at start the mode selection panel opens; every start clears it.
+    static bool TuenOnModeSelection;
+
+    engine::Ref<engine::GameObject> ModeSelectin; // the mode selection panel
+
+    void on_first_frame() override;
+
+    // Story hunt: the level list, with `ContractKilling` until a level is picked.
+    void Hunt();
+    void PlayContractKill();
+    void PlayEndlessRunner();
+    void PlayFreeHunting();
+    // Like free hunting in `Zombie` mode, and without an advert.
+    void PlayEndlessZombieMode();
+    void LoadSniperMode();
+    void LoadDefaultMode();
+    void waponSelection();
+    // Asks the advertising controller for a rewarded video, which pays 50 coins when
+    // watched to the end; the balance shows when this menu is next enabled.
+    void WatchRewardVideo();
+
+private:
+    // Writes the play mode, loads `scene` and, when `mission` is given, names the
+    // mission scene the weapon shop opens next.
+    void choose(GamePlayMode mode, const char* scene, const char* mission);
+};
+
+} // namespace SniperMode
