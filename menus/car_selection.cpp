@@ -1,0 +1,303 @@
+#include "menus/car_selection.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/reflection.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/kit/touch_input.h"
+#include "engine/prefs/pref_store.h"
+#include "engine/ui/button.h"
+#include "engine/ui/scrollbar.h"
+#include "engine/ui/text.h"
+#include "state/constants.h"
+#include "state/pref_keys.h"
+#include "state/ui_manager.h"
+
+#include <algorithm>
+
+ENGINE_REGISTER(CarSelection, "CarSelection")
+{
+    r.field("cars", &CarSelection::cars);
+    r.field("acc", &CarSelection::acc);
+    r.field("carsparent", &CarSelection::carsparent);
+    r.field("carsprice", &CarSelection::carsprice);
+    r.field("Names", &CarSelection::Names);
+    r.field("ObjButtons", &CarSelection::ObjButtons);
+    r.field("bikes", &CarSelection::bikes);
+    r.field("bikeselection", &CarSelection::bikeselection);
+    r.field("menupanel", &CarSelection::menupanel);
+    r.field("buybutton", &CarSelection::buybutton);
+    r.field("scorebg", &CarSelection::scorebg);
+    r.field("nextbutton", &CarSelection::nextbutton);
+    r.field("score", &CarSelection::score);
+    r.field("Namestxt", &CarSelection::Namestxt);
+    r.field("Target", &CarSelection::Target);
+    r.field("Step", &CarSelection::Step);
+    r.field("nextObjectToInstantiate", &CarSelection::nextObjectToInstantiate);
+    r.method("SelectByIndex", &CarSelection::SelectByIndex);
+    r.method("Left", &CarSelection::Left);
+    r.method("Right", &CarSelection::Right);
+    r.method("Increment", &CarSelection::Increment);
+    r.method("Decrement", &CarSelection::Decrement);
+    r.method("RotateVehicles", &CarSelection::RotateVehicles);
+    r.method("CheckCarUnlock", &CarSelection::CheckCarUnlock);
+    r.method("Buy", &CarSelection::Buy);
+    r.method("Next", &CarSelection::Next);
+    r.method("Back", &CarSelection::Back);
+    r.method("LoadScene", &CarSelection::LoadScene);
+}
+
+namespace {
+
+void content_error(const std::string& what) { engine::Log::error("item shop: " + what); }
+
+void set_active_if_changed(engine::GameObject& object, bool on)
+{
+    if (object.active_self() != on)
+        object.set_active(on);
+}
+
+void set_text(const engine::Ref<engine::Text>& label, const char* field, std::string value)
+{
+    if (engine::Text* text = label.get())
+        text->set_text(std::move(value));
+    else
+        content_error(std::string(field) + " is not set");
+}
+
+// The text label on the first child of `holder` (the price text of the buy button
+// and of the price tag).
+void set_first_child_text(const engine::Ref<engine::GameObject>& holder, const char* field, std::string value)
+{
+    engine::GameObject* object = holder.get();
+    engine::Transform* first = object ? object->transform().child(0) : nullptr;
+    engine::Text* text = first ? first->game_object().get_component<engine::Text>() : nullptr;
+    if (text)
+        text->set_text(std::move(value));
+    else
+        content_error(std::string(field) + " has no first child with a text");
+}
+
+void click_sound()
+{
+    UIManager* manager = UIManager::Instance.get();
+    if (!manager) {
+        engine::Log::warning("item shop: no menu manager to play the click");
+        return;
+    }
+    manager->btnsound();
+}
+
+} // namespace
+
+void CarSelection::on_first_frame()
+{
+    Constants::currentcar = 0;
+
+    carsparent = engine::find_with_tag("cars");
+    if (engine::GameObject* parent = carsparent.get()) {
+        engine::Transform& row = parent->transform();
+        cars.assign(row.child_count(), {});
+        for (size_t k = 0; k < row.child_count(); ++k)
+            cars[k] = &row.child(k)->game_object();
+        if (!cars.empty())
+            cars[Constants::currentcar]->set_active(true);
+    } else {
+        content_error("no active object tagged \"cars\" holds the display models");
+    }
+
+    show_balance_with_sign();
+    CheckCarUnlock();
+    int32_t price = 0;
+    if (price_of(Constants::currentcar, price))
+        set_first_child_text(buybutton, "buybutton", std::to_string(price));
+}
+
+void CarSelection::on_enable()
+{
+    show_balance_with_sign();
+    if (engine::GameObject* stand = bikes.get())
+        stand->set_active(true);
+    else
+        content_error("bikes is not set");
+}
+
+void CarSelection::show_balance_with_sign()
+{
+    set_text(score, "score", "$" + std::to_string(engine::Prefs::get_int(PrefKeys::score)));
+}
+
+bool CarSelection::price_of(int index, int32_t& price) const
+{
+    if (index < 0 || index >= static_cast<int>(carsprice.size())) {
+        content_error("carsprice has no entry for item " + std::to_string(index));
+        return false;
+    }
+    price = carsprice[static_cast<size_t>(index)];
+    return true;
+}
+
+void CarSelection::show_entry(const std::vector<engine::Ref<engine::GameObject>>& list, const char* list_name, int index,
+                              bool on)
+{
+    if (index >= static_cast<int>(list.size())) {
+        content_error(std::string(list_name) + " has no entry for item " + std::to_string(index));
+        return;
+    }
+    if (engine::GameObject* object = list[static_cast<size_t>(index)].get())
+        object->set_active(on);
+    else
+        content_error(std::string(list_name) + " entry " + std::to_string(index) + " is not set");
+}
+
+void CarSelection::SelectByIndex(int index)
+{
+    if (index < 0 || index > item_count()) {
+        content_error("SelectByIndex(" + std::to_string(index) + ") is outside the row of " +
+                      std::to_string(item_count()) + " items");
+        return;
+    }
+    Constants::currentcar = index == item_count() ? 0 : index;
+    for (int i = 0; i < item_count(); ++i) {
+        bool shown = i == Constants::currentcar;
+        show_entry(acc, "acc", i, shown);
+        show_entry(cars, "cars", i, shown);
+        if (i >= static_cast<int>(ObjButtons.size())) {
+            content_error("ObjButtons has no entry for item " + std::to_string(i));
+            continue;
+        }
+        engine::GameObject* button = ObjButtons[static_cast<size_t>(i)].get();
+        engine::Transform* marker = button ? button->transform().child(2) : nullptr;
+        if (marker)
+            marker->game_object().set_active(shown);
+        else
+            content_error("ObjButtons entry " + std::to_string(i) + " has no selection marker (third child)");
+    }
+    CheckCarUnlock();
+    click_sound();
+}
+
+void CarSelection::Left()
+{
+    if (item_count() == 0) {
+        content_error("Left() with no items in the row");
+        return;
+    }
+    Constants::currentcar -= 1;
+    if (Constants::currentcar < 0)
+        Constants::currentcar = item_count() - 1;
+    // A current item beyond the row (set by another screen) is brought back inside it.
+    if (Constants::currentcar >= item_count())
+        Constants::currentcar = item_count() - 1;
+    for (int i = 0; i < item_count(); ++i) {
+        bool shown = i == Constants::currentcar;
+        show_entry(cars, "cars", i, shown);
+        show_entry(acc, "acc", i, shown);
+    }
+    CheckCarUnlock();
+    click_sound();
+}
+
+void CarSelection::Right(float) { }
+
+void CarSelection::Increment()
+{
+    if (engine::Scrollbar* bar = Target.get())
+        bar->set_value(std::clamp(bar->value() + Step, 0.0f, 1.0f));
+    else
+        content_error("Target is not set");
+}
+
+void CarSelection::Decrement()
+{
+    if (engine::Scrollbar* bar = Target.get())
+        bar->set_value(std::clamp(bar->value() - Step, 0.0f, 1.0f));
+    else
+        content_error("Target is not set");
+}
+
+void CarSelection::RotateVehicles()
+{
+    int index = Constants::currentcar;
+    if (index < 0 || index >= item_count() || !cars[static_cast<size_t>(index)]) {
+        content_error("no display model for item " + std::to_string(index));
+        return;
+    }
+    float axis = engine::TouchInput::axis("Mouse X");
+    // A turn about the model's own downward axis: positive drags turn it to the left.
+    cars[static_cast<size_t>(index)]->transform().rotate_around_axis({0.0f, -1.0f, 0.0f},
+                                                                     rotate_degrees_per_axis * axis);
+}
+
+void CarSelection::CheckCarUnlock()
+{
+    const int index = Constants::currentcar;
+    const bool owned = engine::Prefs::get_int(PrefKeys::unlockcar(index)) == index;
+
+    if (engine::GameObject* buy = buybutton.get())
+        set_active_if_changed(*buy, !owned);
+    else
+        content_error("buybutton is not set");
+    if (engine::Button* next = nextbutton.get()) {
+        if (next->interactable() != owned)
+            next->set_interactable(owned);
+    } else {
+        content_error("nextbutton is not set");
+    }
+    engine::GameObject* tag = scorebg.get();
+    if (tag)
+        set_active_if_changed(*tag, !owned);
+    else
+        content_error("scorebg is not set");
+
+    int32_t price = 0;
+    if (tag && tag->active_self() && price_of(index, price))
+        set_first_child_text(scorebg, "scorebg", "$" + std::to_string(price));
+
+    if (index >= 0 && index < static_cast<int>(Names.size()))
+        set_text(Namestxt, "Namestxt", Names[static_cast<size_t>(index)]);
+    else
+        content_error("Names has no entry for item " + std::to_string(index));
+}
+
+void CarSelection::Buy()
+{
+    const int index = Constants::currentcar;
+    int32_t price = 0;
+    if (price_of(index, price)) {
+        int32_t balance = engine::Prefs::get_int(PrefKeys::score);
+        if (balance >= price) {
+            engine::Prefs::set_int(PrefKeys::unlockcar(index), index);
+            engine::Prefs::set_int(PrefKeys::score, balance - price);
+            set_text(score, "score", std::to_string(balance - price));
+            click_sound();
+        }
+    }
+    CheckCarUnlock();
+}
+
+void CarSelection::Next()
+{
+    UIManager::InstantitatePrefab(nextObjectToInstantiate);
+    engine::destroy(transform().root().game_object());
+}
+
+void CarSelection::Back()
+{
+    if (engine::GameObject* main = menupanel.get())
+        main->set_active(true);
+    else
+        content_error("menupanel is not set");
+    if (engine::GameObject* panel = bikeselection.get())
+        panel->set_active(false);
+    if (engine::GameObject* stand = bikes.get())
+        stand->set_active(false);
+}
+
+void CarSelection::LoadScene()
+{
+    Constants::scenetoload = 2;
+    UIManager::SceneToLoad();
+}
