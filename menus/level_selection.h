@@ -1,0 +1,70 @@
+#pragma once
+// The level list ("LevelSelection" scene of the hunting menus, "LevelSelection" menu
+// template of the template menus). It builds one button per level of the level
+// catalogue, shows which levels of the level map in use are open, highlights a
+// level, and switches between the desert and the industry map.
+//
+// Progress is read, never written here: the value stored under the key named by
+// `Constants::Key_ModeSelection` is the 0-based index of the highest open level of
+// that map (absent reads 0, so level 1 is always open). The end-of-mission menu
+// raises it.
+//
+// Locked buttons are only given the locked sprite; their interactable state is left
+// as the level-button template has it, so the template starts non-interactable.
+// The template carries a `levelInfo`, an `Image` with the `Button`, and a first
+// child object that is shown when the level is highlighted.
+//
+// When several sprite sets are listed, each is applied in turn, so the last set's
+// sprites are the ones shown.
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/core/type_info.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class LevelManager;
+
+namespace engine {
+class Button;
+class GameObject;
+} // namespace engine
+
+// One look of a level button: sprite names for a locked, an open and the
+// highlighted level.
+struct LevelMode {
+    std::string Locked;
+    std::string UnLocked;
+    std::string Selected;
+};
+
+class LevelSelection final : public engine::Behaviour {
+public:
+    engine::Ref<LevelManager> LevelData;            // the level catalogue
+    engine::TemplateRef LevelPrefab;                // one level button
+    engine::Ref<engine::GameObject> LevelContentList; // scrolling content parenting the buttons
+    std::vector<LevelMode> LevelModes;              // sprite sets, applied in order
+    std::vector<engine::Ref<engine::Button>> buttons; // built on the first frame, in level order
+
+    // Builds the list and marks the open levels.
+    void on_first_frame() override;
+
+    // true: the desert map (missions in "Desert Hunting"); false: the industry map
+    // ("Free Hunting"). Reloads the active scene, which rebuilds the list.
+    void SetModes(bool b);
+    // Highlights level `levelno` (from 1) and records it as the current level.
+    // Loads no scene.
+    void SelectLevel(int levelno);
+    // Back to "MainMenu" with the loading overlay and the click.
+    void Back();
+    // Nothing to do: kept for the content that binds it.
+    void Next() { }
+
+private:
+    // Open buttons are interactable and show the open sprites; locked ones show the
+    // locked sprites. Leaves the content positioned for the highest open level.
+    void show_progress();
+    void build_list();
+};
