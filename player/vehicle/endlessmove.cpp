@@ -1,0 +1,44 @@
+#include "player/vehicle/endlessmove.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/reflection.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/physics/collider.h"
+
+namespace {
+template <class T>
+void register_endless_road(engine::TypeBuilder<T>& r)
+{
+    r.field("speed", &vehicle::EndlessRoad::speed);
+    r.field("patch1", &vehicle::EndlessRoad::patch1);
+    r.field("patch2", &vehicle::EndlessRoad::patch2);
+}
+} // namespace
+
+ENGINE_REGISTER(endlessmove, "endlessmove") { register_endless_road(r); }
+ENGINE_REGISTER(SniperMode::endlessmove, "SniperMode.endlessmove") { register_endless_road(r); }
+
+namespace vehicle {
+
+void EndlessRoad::on_frame()
+{
+    transform().translate(glm::vec3{0.0f, 0.0f, static_cast<float>(speed) * engine::Time::delta()},
+                          engine::Space::Self);
+}
+
+void EndlessRoad::on_trigger_enter(engine::Collider& other)
+{
+    auto leap = [](const engine::Ref<engine::GameObject>& patch) {
+        if (auto* object = patch.get()) {
+            auto& t = object->transform();
+            t.set_position(t.position() + glm::vec3{0.0f, 0.0f, patch_jump});
+        }
+    };
+    if (other.game_object().compare_tag("trigger1"))
+        leap(patch1);
+    else if (other.game_object().compare_tag("trigger2"))
+        leap(patch2);
+}
+
+} // namespace vehicle

@@ -1,0 +1,272 @@
+#include "player/vehicle/playercontrol.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/reflection.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/media/audio.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/prefs/pref_store.h"
+#include "engine/ui/text.h"
+#include "state/constants.h"
+#include "state/pref_keys.h"
+#include "state/ui_manager.h"
+
+#include <string>
+
+namespace vehicle {
+
+namespace {
+
+// Sub-mode of the vehicle template in which the course's checkpoints are listed.
+constexpr int32_t checkpoint_mode = 2;
+// Below this speed both riding sounds are silent.
+constexpr float sound_speed = 2.0f;
+
+// The physics body a collider moves with: its object's own, else the nearest above.
+engine::RigidBody* body_of(engine::Collider& collider)
+{
+    if (auto* body = collider.game_object().get_component<engine::RigidBody>())
+        return body;
+    return collider.game_object().get_component_in_parent<engine::RigidBody>();
+}
+
+engine::AudioSource* audio_of_tag(const char* tag)
+{
+    auto* object = engine::find_with_tag(tag);
+    return object ? object->get_component<engine::AudioSource>() : nullptr;
+}
+
+template <class T>
+void register_course_rules(engine::TypeBuilder<T>& r)
+{
+    r.field("totalcheckpoint", &CourseRules::totalcheckpoint);
+    r.field("firePrefacb", &CourseRules::firePrefacb);
+    r.field("fl", &CourseRules::fl);
+    r.field("checkpoints", &CourseRules::checkpoints);
+    r.field("level", &CourseRules::level);
+    r.field("birdssounds", &CourseRules::birdssounds);
+    r.field("cycletyre", &CourseRules::cycletyre);
+    r.field("cycleneutral", &CourseRules::cycleneutral);
+    r.field("flipbutton", &CourseRules::flipbutton);
+    r.field("rb", &CourseRules::rb);
+    r.field("audio", &CourseRules::audio);
+    r.field("once", &CourseRules::once);
+    r.field("checkpointtext", &CourseRules::checkpointtext);
+    r.method("OnceTrue", &CourseRules::OnceTrue);
+    r.method("flipover", &CourseRules::flipover);
+    r.method("falltile", &CourseRules::falltile);
+    r.method("LevelClearMenu", &T::LevelClearMenu);
+    r.method("LevelFailMenu", &T::LevelFailMenu);
+}
+
+} // namespace
+
+void CourseRules::on_first_frame()
+{
+    if (engine::Prefs::get_int(PrefKeys::Mode) == checkpoint_mode) {
+        totalcheckpoint = static_cast<int32_t>(engine::find_all_with_tag("checkpoint").size());
+        const std::string name = "Level0" + std::to_string(Constants::currentlevel) + "(Clone)";
+        level = engine::find(name);
+        checkpoints.clear();
+        if (!level) {
+            engine::Log::error("playercontrol: no course instance named \"" + name + "\" for the checkpoint list");
+        } else {
+            const auto& course = level->transform();
+            for (int32_t i = 0; i < totalcheckpoint; ++i) {
+                engine::Transform* child = course.child(static_cast<size_t>(i));
+                if (!child) {
+                    engine::Log::error("playercontrol: \"" + name + "\" has " + std::to_string(course.child_count()) +
+                                       " children for " + std::to_string(totalcheckpoint) + " checkpoints");
+                    break;
+                }
+                checkpoints.emplace_back(&child->game_object());
+                if (i > 0)
+                    child->game_object().set_active(false);
+            }
+        }
+    }
+    cycletyre = audio_of_tag("cycletyre");
+    cycleneutral = audio_of_tag("cycleneutral");
+    once = true;
+}
+
+void CourseRules::on_frame()
+{
+    if (auto* wheel = fl.get(); wheel && wheel->get_ground_hit(hit) && hit.collider) {
+        m_contact = hit.collider;
+        react_to_ground(*hit.collider);
+    } else {
+        // The wheel left the ground: the next contact reacts again, even on the same
+        // collider.
+        m_reacted_to = nullptr;
+    }
+    update_sounds();
+}
+
+void CourseRules::react_to_ground(engine::Collider& ground)
+{
+    const auto& tag = ground.game_object().tag();
+    if (tag == "hurdle") {
+        Constants::hurdle = true;
+        return;
+    }
+    if (tag != "tile" && tag != "bomb")
+        return;
+    if (m_reacted_to.get() == &ground)
+        return; // the same contact as in the previous frames
+    m_reacted_to = &ground;
+    if (tag == "tile") {
+        invoke("falltile", 1.0f);
+        return;
+    }
+    engine::Log::info("bomb");
+    if (firePrefacb)
+        engine::instantiate(firePrefacb, {.position = transform().position(), .rotation = transform().rotation()});
+    else
+        engine::Log::error("playercontrol: no fire effect template (firePrefacb) on " + describe());
+    Constants::hurdle = true;
+    engine::Time::set_scale(crash_time_scale);
+    invoke("LevelFailMenu", 1.0f);
+}
+
+void CourseRules::update_sounds()
+{
+    auto* tyre = cycletyre.get();
+    auto* neutral = cycleneutral.get();
+    auto start = [](engine::AudioSource* source) {
+        if (source && !source->is_playing())
+            source->play();
+    };
+    auto stop = [](engine::AudioSource* source) {
+        if (source && source->is_playing())
+            source->stop();
+    };
+    if (Constants::bikespeed >= sound_speed) {
+        if (Constants::accel) {
+            start(tyre);
+            stop(neutral);
+        } else {
+            start(neutral);
+            stop(tyre);
+        }
+    } else {
+        stop(tyre);
+        stop(neutral);
+    }
+}
+
+void CourseRules::on_collision_enter(const engine::Collision& collision)
+{
+    if (!collision.collider)
+        return;
+    auto& other = *collision.collider;
+    const auto& tag = other.game_object().tag();
+    if (tag == "hurdle") {
+        Constants::hurdle = true;
+        other.set_enabled(false);
+        engine::Time::set_scale(crash_time_scale);
+        invoke("LevelFailMenu", 0.5f);
+    } else if (tag == "tile") {
+        if (auto* body = body_of(other))
+            body->set_kinematic(false);
+    }
+}
+
+void CourseRules::on_trigger_enter(engine::Collider& other)
+{
+    auto& object = other.game_object();
+    const auto& tag = object.tag();
+    if (tag == "parking" && Constants::checkpointcounter >= totalcheckpoint)
+        invoke("LevelClearMenu", 1.0f);
+    if (tag == "hurdle") {
+        Constants::hurdle = true;
+        engine::Time::set_scale(crash_time_scale);
+        invoke("LevelFailMenu", 0.5f);
+    }
+    if (tag == "checkpoint" && once)
+        take_checkpoint(object);
+    if (tag == "treefall")
+        Constants::treefall = true;
+    if (tag == "bird")
+        play_bird_call();
+    if (tag == "fliptrigger") {
+        if (auto* button = flipbutton.get())
+            button->set_active(true);
+        invoke("flipover", 2.0f);
+    }
+}
+
+void CourseRules::take_checkpoint(engine::GameObject& checkpoint)
+{
+    engine::destroy(checkpoint);
+    if (auto* item = engine::find_with_tag("item"))
+        engine::destroy(*item);
+    Constants::checkpointcounter += 1;
+    totalcheckpoint -= 1;
+    if (auto* text = checkpointtext.get())
+        text->set_text(std::to_string(totalcheckpoint));
+    const int32_t next = Constants::checkpointcounter;
+    if (next >= 0 && static_cast<size_t>(next) < checkpoints.size())
+        if (auto* shown = checkpoints[static_cast<size_t>(next)].get())
+            shown->set_active(true);
+    once = false;
+    invoke("OnceTrue", 1.0f);
+}
+
+void CourseRules::play_bird_call()
+{
+    constexpr int calls = 3;
+    const int pick = engine::Random::range(0, calls);
+    auto* source = audio.get();
+    const engine::AudioClip* clip =
+        static_cast<size_t>(pick) < birdssounds.size() ? birdssounds[static_cast<size_t>(pick)].get() : nullptr;
+    if (!source || !clip) {
+        engine::Log::error("playercontrol: bird call " + std::to_string(pick) + " or its audio source is missing on " +
+                           describe());
+        return;
+    }
+    source->play_one_shot(clip);
+    source->set_volume(bird_volume);
+}
+
+void CourseRules::OnceTrue() { once = true; }
+
+void CourseRules::flipover()
+{
+    if (auto* button = flipbutton.get())
+        button->set_active(false);
+    Constants::wheeling = false;
+}
+
+void CourseRules::falltile()
+{
+    auto* tile = m_contact.get();
+    if (!tile || !tile->game_object().compare_tag("tile"))
+        return;
+    if (auto* body = body_of(*tile))
+        body->set_kinematic(false);
+    tile->set_enabled(false);
+}
+
+template <class Manager>
+void CourseRules::open_end_menu(const char* name)
+{
+    if (m_end_menu_opened)
+        return;
+    m_end_menu_opened = true;
+    Manager::InstantitatePrefab(name);
+    engine::Time::set_scale(0.0f);
+}
+
+template void CourseRules::open_end_menu<UIManager>(const char*);
+template void CourseRules::open_end_menu<SniperMode::UIManager>(const char*);
+
+} // namespace vehicle
+
+ENGINE_REGISTER(playercontrol, "playercontrol") { vehicle::register_course_rules(r); }
+ENGINE_REGISTER(SniperMode::playercontrol, "SniperMode.playercontrol") { vehicle::register_course_rules(r); }

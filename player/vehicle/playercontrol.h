@@ -1,0 +1,120 @@
+#pragma once
+// The course rules of the vehicle-riding levels, on the player's vehicle.
+//
+// Riding: the front wheel's ground contact reacts to tiles (they drop 1 s later),
+// bombs (fire, slow motion, failure) and hurdles; the vehicle's trigger counts
+// checkpoints (each re-armed 1 s after it is taken), ends the course in the parking
+// zone once enough checkpoints are behind, and reacts to hurdles, falling trees,
+// birds and flip triggers; running into a hurdle crashes it. The riding and
+// free-wheeling sounds follow `Constants::bikespeed` and `Constants::accel`.
+//
+// In sub-mode 2 (stored "Mode") the first frame builds the checkpoint list from the
+// children of the course instance "Level0<currentlevel>(Clone)" and hides all but the
+// first; each checkpoint taken shows the next one.
+//
+// Robustness (the course is content, so nothing here may take the ride down):
+// - A ground contact reacts once when it begins, not again in every frame it lasts:
+//   a wheel resting on a bomb makes one fire effect and schedules one failure menu,
+//   so a frozen crash (time scale 0 after the menu) neither piles up fire effects
+//   nor delayed calls. A tile likewise schedules one drop per contact.
+// - One level-end menu per course: once the clear or the fail menu has been created,
+//   later due calls of either do nothing (a crash that also reaches the parking, or a
+//   parking entered twice, would otherwise stack menus and pay the reward twice).
+// - Missing content (no course instance, fewer children than checkpoints, fewer than
+//   three bird calls, no fire template, no text) is logged and that step skipped.
+//
+// The twins differ only in the menu-template manager that creates the level-end
+// menus: `playercontrol` uses `UIManager`, `SniperMode::playercontrol` uses
+// `SniperMode::UIManager`.
+//
+// Content: {"type": "playercontrol", "fl": "@bike1/FrontWheel#WheelCollider", ...}
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/core/type_info.h"
+#include "engine/physics/wheel_collider.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+class AudioClip;
+class AudioSource;
+class GameObject;
+class RigidBody;
+class Text;
+} // namespace engine
+
+namespace vehicle {
+
+class CourseRules : public engine::Behaviour {
+public:
+    // Content fields, in the template's order.
+    int32_t totalcheckpoint = 0;                       // checkpoints still to pass
+    engine::TemplateRef firePrefacb;                   // fire effect at a bomb; may be empty
+    engine::Ref<engine::WheelCollider> fl;             // the front wheel; may be empty
+    std::vector<engine::Ref<engine::GameObject>> checkpoints; // in course order (mode 2)
+    engine::Ref<engine::GameObject> level;             // the course instance (mode 2)
+    std::vector<engine::Ref<engine::AudioClip>> birdssounds; // bird calls; the first three are used
+    engine::Ref<engine::AudioSource> cycletyre;        // riding sound, found by tag
+    engine::Ref<engine::AudioSource> cycleneutral;     // free-wheeling sound, found by tag
+    engine::Ref<engine::GameObject> flipbutton;        // shown at a flip trigger
+    // The front wheel's latest ground contact. `hit.collider` is only valid in the
+    // frame it was read; the contact is kept as a checked reference for later use.
+    engine::WheelHit hit;
+    engine::Ref<engine::RigidBody> rb;                 // kept for the template; unused
+    engine::Ref<engine::AudioSource> audio;            // plays the bird calls
+    bool once = false;                                 // a checkpoint may be taken
+    engine::Ref<engine::Text> checkpointtext;          // shows `totalcheckpoint`
+
+    // Volume of `audio` after a bird call.
+    static constexpr float bird_volume = 0.2f;
+    // Time scale of the crash's slow motion.
+    static constexpr float crash_time_scale = 0.3f;
+
+    void on_first_frame() override;
+    void on_frame() override;
+    void on_collision_enter(const engine::Collision& collision) override;
+    void on_trigger_enter(engine::Collider& other) override;
+
+    // Delayed calls by name.
+    void OnceTrue();
+    void flipover();
+    void falltile();
+
+protected:
+    // Creates the level-end menu through the twin's manager, then stops game time;
+    // nothing after the first menu of this course.
+    template <class Manager>
+    void open_end_menu(const char* name);
+
+private:
+    void react_to_ground(engine::Collider& ground);
+    void update_sounds();
+    void take_checkpoint(engine::GameObject& checkpoint);
+    void play_bird_call();
+
+    engine::Ref<engine::Collider> m_contact;      // collider of the latest ground contact
+    engine::Ref<engine::Collider> m_reacted_to;   // the contact already reacted to
+    bool m_end_menu_opened = false;
+};
+
+template <class Manager>
+class PlayerControlTwin : public CourseRules {
+public:
+    void LevelClearMenu() { open_end_menu<Manager>("LevelClearMenu"); }
+    void LevelFailMenu() { open_end_menu<Manager>("LevelFailMenu"); }
+};
+
+} // namespace vehicle
+
+class UIManager;
+namespace SniperMode {
+class UIManager;
+}
+
+class playercontrol final : public vehicle::PlayerControlTwin<UIManager> { };
+
+namespace SniperMode {
+class playercontrol final : public vehicle::PlayerControlTwin<SniperMode::UIManager> { };
+} // namespace SniperMode
