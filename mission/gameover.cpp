@@ -9,6 +9,7 @@
 #include "engine/prefs/pref_store.h"
 #include "engine/ui/text.h"
 #include "services/adds_mobile_control.h"
+#include "services/kill_record.h"
 #include "state/constants.h"
 #include "state/pref_keys.h"
 #include "state/ui_manager.h"
@@ -29,6 +30,7 @@ ENGINE_REGISTER(Gameover, "Gameover")
     r.method("LevelCompleteCall", &Gameover::LevelCompleteCall);
     r.method("LevelFailedCall", &Gameover::LevelFailedCall);
     r.method("SwithchMode", &Gameover::SwithchMode);
+    r.method("Upload", &Gameover::Upload);
 }
 ENGINE_REGISTER(SniperMode::LevelClearMenu, "SniperMode.LevelClearMenu") { r.base<Gameover>(); }
 ENGINE_REGISTER(SniperMode::LevelFailMenu, "SniperMode.LevelFailMenu") { r.base<Gameover>(); }
@@ -140,3 +142,5 @@ void SniperMode::LevelClearMenu::on_first_frame()
 }
 
 void SniperMode::LevelFailMenu::on_first_frame() { engine::Time::set_scale(0.0f); }
+
+engine::Routine Gameover::Upload(std::string LevelNo) { return KillRecord::Upload(std::move(LevelNo)); }

@@ -9,12 +9,15 @@
 // `SniperMode::LevelClearMenu` and `SniperMode::LevelFailMenu` are the same menu
 // with another first-frame step ("Menus/LevelClearMenu", "Menus/LevelFailMenu").
 //
-// The kill-record upload is not part of this menu's code yet: it arrives with the
-// online services.
+// `Upload(LevelNo)` returns the kill-record upload routine (services/kill_record.h);
+// no button starts it, the caller starts it on the menu.
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/core/routine.h"
 #include "state/level_manager.h"
+
+#include <string>
 
 namespace engine {
 class GameObject;
@@ -46,6 +49,9 @@ public:
     // Pays the mission reward: a random 20 to 39 times the level, shown in `Reward`
     // and added to "score". Returns the amount.
     int pay_reward();
+
+    // The kill-record upload for level `LevelNo` (text, sent unchanged).
+    engine::Routine Upload(std::string LevelNo);
 
 protected:
     // True when the catalogue holds a level after the current one.

@@ -1,0 +1,57 @@
+#include "services/kill_record.h"
+
+#include "engine/core/log.h"
+#include "engine/core/reflection.h"
+#include "engine/json/json.h"
+#include "engine/platform/platform.h"
+#include "engine/prefs/pref_store.h"
+#include "engine/web/web_client.h"
+#include "state/pref_keys.h"
+
+ENGINE_REGISTER(JsonData, "JsonData")
+{
+    r.field("name", &JsonData::name);
+    r.field("level", &JsonData::level);
+    r.field("review", &JsonData::review);
+}
+
+namespace KillRecord {
+
+JsonData make_record(const std::string& LevelNo)
+{
+    JsonData record;
+    record.name = engine::Device::unique_id();
+    record.level = LevelNo;
+    record.review = engine::Device::name() + engine::Device::model() + "Total Killed :"
+        + std::to_string(engine::Prefs::get_int(PrefKeys::TotalKilled));
+    return record;
+}
+
+std::string to_json(const JsonData& record)
+{
+    static const auto schema = engine::json::RecordSchema<JsonData>()
+                                   .field("name", &JsonData::name)
+                                   .field("level", &JsonData::level)
+                                   .field("review", &JsonData::review);
+    return schema.to_text(record);
+}
+
+std::string endpoint() { return engine::build_settings().record_base_url + "api/create_kib_record.php"; }
+
+engine::Routine Upload(std::string LevelNo)
+{
+    std::string body = to_json(make_record(LevelNo));
+    engine::Log::info(body);
+    engine::WebOperation request = engine::Web::post(endpoint(), std::move(body), "application/json");
+    co_await request;
+    const engine::WebResponse& response = request.response();
+    if (!response.succeeded()) {
+        engine::Log::info("Erro: " + response.error);
+        co_return;
+    }
+    engine::Log::info("All OK");
+    engine::Log::info("Status Code: " + std::to_string(response.status));
+    engine::Log::info(response.body);
+}
+
+} // namespace KillRecord
