@@ -1,0 +1,21 @@
+#include "player/scenery/rightmove.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/reflection.h"
+#include "engine/physics/rigid_body.h"
+
+ENGINE_REGISTER(rightmove, "rightmove") { }
+ENGINE_REGISTER(SniperMode::rightmove, "SniperMode.rightmove") { }
+
+void internal_scenery::Riser::on_frame()
+{
+    if (auto* body = game_object().get_component<engine::RigidBody>()) {
+        body->set_velocity(velocity);
+        return;
+    }
+    if (!m_reported) {
+        m_reported = true;
+        engine::Log::error(describe() + ": no RigidBody on this object to raise");
+    }
+}
