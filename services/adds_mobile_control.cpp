@@ -1,9 +1,20 @@
 #include "services/adds_mobile_control.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/reflection.h"
 #include "engine/core/statics.h"
-#include "engine/kit/ad_service.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/platform/platform.h"
+#include "engine/prefs/pref_store.h"
+#include "state/pref_keys.h"
+
+#include <cstdint>
+#include <exception>
+#include <limits>
+#include <vector>
 
 engine::Ref<AddsMobileControl> AddsMobileControl::instance;
 ENGINE_STATICS(AddsMobileControl::instance);
@@ -12,8 +23,19 @@ ENGINE_REGISTER(AddsMobileControl, "AddsMobileControl")
 {
     r.field("IsUnityAdsEnabled", &AddsMobileControl::IsUnityAdsEnabled);
     r.field("IsAdMobAdsEnabled", &AddsMobileControl::IsAdMobAdsEnabled);
+    r.field("AdmobTesting", &AddsMobileControl::AdmobTesting);
+    r.field("UnityTesting", &AddsMobileControl::UnityTesting);
+    r.field("gameId", &AddsMobileControl::gameId);
+    r.field("banneradunit", &AddsMobileControl::banneradunit);
+    r.field("displayAppId", &AddsMobileControl::displayAppId);
+    r.field("displayBannerId", &AddsMobileControl::displayBannerId);
+    r.field("displayInterstitialId", &AddsMobileControl::displayInterstitialId);
+    r.field("displayRewardedId", &AddsMobileControl::displayRewardedId);
+    r.method("Initads", &AddsMobileControl::Initads);
     r.method("ShowStandardVideoAd", &AddsMobileControl::ShowStandardVideoAd);
+    r.method("ShowRewardVideoAd", &AddsMobileControl::ShowRewardVideoAd);
     r.method("ShowVideoAd", &AddsMobileControl::ShowVideoAd);
+    r.method("ShowBannerWhenInitialized", &AddsMobileControl::ShowBannerWhenInitialized);
 }
 
 void AddsMobileControl::on_create()
@@ -22,19 +44,139 @@ void AddsMobileControl::on_create()
         instance = this;
 }
 
-void AddsMobileControl::ShowStandardVideoAd() { ShowVideoAd("Interstitial_Android"); }
+void AddsMobileControl::Initads()
+{
+    try {
+        engine::keep_on_scene_load(game_object());
+        if (AdmobTesting) {
+            displayBannerId = test_banner_id;
+            displayInterstitialId = test_interstitial_id;
+            displayRewardedId = test_rewarded_id;
+        }
+        if (!IsUnityAdsEnabled)
+            return;
+        auto* ads = engine::AdService::current();
+        if (!ads)
+            return;
+        ads->initialize(gameId.empty() ? engine::build_settings().ad_game_id : gameId, UnityTesting);
+        ads->add_listener(*this);
+        start_routine(ShowBannerWhenInitialized());
+    } catch (...) {
+        // Starting the adverts never disturbs the start-up: failures are dropped.
+    }
+}
+
+engine::Routine AddsMobileControl::ShowBannerWhenInitialized()
+{
+    for (;;) {
+        auto* ads = engine::AdService::current();
+        if (ads && ads->is_initialized()) {
+            ads->set_banner_position(engine::BannerPosition::TopCenter);
+            ads->show_banner(banneradunit);
+            co_return;
+        }
+        co_await engine::wait_seconds(0.5);
+    }
+}
+
+void AddsMobileControl::ShowStandardVideoAd()
+{
+    engine::Log::info("showing video ad");
+    if (IsAdMobAdsEnabled || !IsUnityAdsEnabled)
+        return;
+    try {
+        engine::Log::info("showing video ad through the video-ad network");
+        auto* ads = engine::AdService::current();
+        if (ads && ads->is_ready(interstitial_placement))
+            ads->show(interstitial_placement);
+    } catch (const std::exception& e) {
+        engine::Log::error(std::string("interstitial advert failed: ") + e.what());
+    } catch (...) {
+        engine::Log::error("interstitial advert failed");
+    }
+}
+
+void AddsMobileControl::ShowRewardVideoAd()
+{
+    if (IsAdMobAdsEnabled) {
+        engine::Log::info("Checking Ads Avaliably");
+        return;
+    }
+    if (IsUnityAdsEnabled)
+        ShowVideoAd(rewarded_placement);
+}
 
 void AddsMobileControl::ShowVideoAd(std::string zone)
 {
-    if (!IsUnityAdsEnabled || IsAdMobAdsEnabled)
+    // The display network's switch silences every video advert, and a network that
+    // is off shows none.
+    if (IsAdMobAdsEnabled || !IsUnityAdsEnabled)
         return;
-    auto* ads = engine::Engine::current().service<engine::AdService>();
-    if (ads && ads->is_ready(zone))
-        ads->show(zone);
+    try {
+        engine::AdShowOptions options;
+        auto* ads = engine::AdService::current();
+        if (ads && ads->is_ready(zone)) {
+            engine::Log::info("Showing ad for zone: " + zone);
+            ads->show(zone, options);
+        } else {
+            engine::Log::warning("Ad was not ready. Zone: " + zone);
+        }
+    } catch (...) {
+        // An advert that cannot be shown is simply not shown.
+    }
+}
+
+void AddsMobileControl::on_ad_ready(const std::string& placement) { engine::Log::info(placement + " Ready!"); }
+
+void AddsMobileControl::on_ad_error(const std::string& message) { engine::Log::info(message + " erroe!"); }
+
+void AddsMobileControl::on_ad_started(const std::string& placement) { engine::Log::info(placement + " Started!"); }
+
+void AddsMobileControl::on_ad_finished(const std::string& placement, engine::AdResult result)
+{
+    if (result != engine::AdResult::Finished || placement != rewarded_placement)
+        return;
+    // The balance saturates rather than wrapping round to a negative number.
+    const int32_t score = engine::Prefs::get_int(PrefKeys::score);
+    const int32_t paid =
+        score > std::numeric_limits<int32_t>::max() - reward_coins ? std::numeric_limits<int32_t>::max() : score + reward_coins;
+    engine::Prefs::set_int(PrefKeys::score, paid);
+    engine::Time::set_scale(1.0f);
+    reload_coin_displays();
+}
+
+void AddsMobileControl::reload_coin_displays()
+{
+    // Collected first: a display's refresh may create or destroy objects.
+    std::vector<engine::Ref<engine::Behaviour>> displays;
+    for (engine::Behaviour* b : engine::find_all<engine::Behaviour>())
+        if (const engine::TypeInfo* type = b->type_info(); type && type->find_method("ReloadCoins"))
+            displays.emplace_back(b);
+    for (auto& ref : displays) {
+        engine::Behaviour* display = ref.get();
+        if (!display)
+            continue;
+        const engine::MethodInfo* reload = display->type_info()->find_method("ReloadCoins");
+        if (reload->arg != engine::ArgKind::None)
+            continue;
+        try {
+            reload->call(*display, {});
+        } catch (const std::exception& e) {
+            engine::Log::info("coin display " + display->describe() + " was not refreshed: " + e.what());
+        } catch (...) {
+            engine::Log::info("coin display " + display->describe() + " was not refreshed");
+        }
+    }
 }
 
 void AddsMobileControl::request_standard_video()
 {
     if (AddsMobileControl* controller = instance.get())
         controller->ShowStandardVideoAd();
+}
+
+void AddsMobileControl::request_reward_video()
+{
+    if (AddsMobileControl* controller = instance.get())
+        controller->ShowRewardVideoAd();
 }

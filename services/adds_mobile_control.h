@@ -1,25 +1,98 @@
 #pragma once
 // The advertising controller, reached through its static `instance` (the first one
-// created; later ones leave it unchanged). Menus ask it for an interstitial video at
-// transitions. This is the part of it the menus use; a request made while no
-// controller exists is skipped by the callers.
+// created; later ones leave it unchanged). It wraps the video-ad network
+// (engine/kit/ad_service.h): after the remote configuration check `Initads` keeps the
+// controller across scene loads, initialises the network and shows the banner at the
+// top centre once the network is ready. Menus ask it for an interstitial at
+// transitions and for a rewarded video on request; a rewarded video watched to the
+// end pays 50 into "score".
+//
+// Switches (component settings): `IsUnityAdsEnabled` turns the video-ad network on;
+// `IsAdMobAdsEnabled` selects the display-ad network, and while it is on no video
+// advert of any kind is shown. The display-ad network itself is only held as
+// settings here (an app id and three ad-unit ids, test ids by default; `AdmobTesting`
+// puts the test ids back at `Initads`): the game never requests an advert from it.
+//
+// The video-ad network's game id is the build setting `ad_game_id` unless `gameId`
+// is set on the component.
+//
+// Coin displays after a reward: every loaded component whose type offers
+// `ReloadCoins` is asked to refresh (the main menus of both modes and the weapon
+// shop); with none loaded the refresh is skipped, and a display that fails is
+// ignored. The reward is stored first, so it is never lost to a display.
+//
+// The network's events arrive on the main thread in the ad service's frame start;
+// they keep coming while the game clock is stopped, because the service runs on
+// unscaled time.
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/core/routine.h"
+#include "engine/kit/ad_service.h"
 
-class AddsMobileControl : public engine::Behaviour {
+#include <string>
+
+class AddsMobileControl : public engine::Behaviour, public engine::AdListener {
 public:
     static engine::Ref<AddsMobileControl> instance;
 
+    static constexpr const char* interstitial_placement = "Interstitial_Android";
+    static constexpr const char* rewarded_placement = "Rewarded_Android";
+    static constexpr int reward_coins = 50;
+
+    // Display-ad network test ids, put back by `Initads` while `AdmobTesting` is on.
+    static constexpr const char* test_banner_id = "ca-app-pub-3940256099942544/6300978111";
+    static constexpr const char* test_interstitial_id = "ca-app-pub-3940256099942544/1033173712";
+    static constexpr const char* test_rewarded_id = "ca-app-pub-3940256099942544/5224354917";
+
     bool IsUnityAdsEnabled = false; // the video-ad network is on and may show adverts
     bool IsAdMobAdsEnabled = false; // the display-ad network is selected: no video adverts
+    bool AdmobTesting = false;      // display-ad network: use its test ids
+    bool UnityTesting = false;      // initialise the video-ad network in test mode
+    // The video-ad network's game id; empty: the build setting `ad_game_id`.
+    std::string gameId;
+    // Banner placement of the video-ad network.
+    std::string banneradunit = "Banner_Android";
+
+    // Display-ad network settings (never requested from; see above).
+    std::string displayAppId;
+    std::string displayBannerId = test_banner_id;
+    std::string displayInterstitialId = test_interstitial_id;
+    std::string displayRewardedId = test_rewarded_id;
 
     void on_create() override;
-    // Shows an interstitial video if one is ready.
-    void ShowStandardVideoAd();
-    // Shows the video placement `zone` if it is ready.
-    void ShowVideoAd(std::string zone);
 
-    // Asks the running controller for an interstitial; nothing when there is none.
+    // Keeps the controller across scene loads and, with the video-ad network on,
+    // initialises it, listens to it and starts a banner routine. Each call repeats
+    // the initialisation request and starts one more banner routine. Failures are
+    // swallowed.
+    void Initads();
+    // Logs "showing video ad"; with the video network on (and the display network
+    // off) shows the interstitial if it is ready, otherwise nothing (no retry).
+    void ShowStandardVideoAd();
+    // Display network on: logs "Checking Ads Avaliably". Else, with the video network
+    // on: `ShowVideoAd("Rewarded_Android")`. Else nothing.
+    void ShowRewardVideoAd();
+    // Shows the video placement `zone` if it is ready; a placement that is not ready
+    // is a warning. Nothing is shown while the video network is off or the display
+    // network is on.
+    void ShowVideoAd(std::string zone);
+    // Checks every 0.5 s of game time whether the network is initialised; then puts
+    // the banner at the top centre, shows it and ends. No limit on the checks.
+    engine::Routine ShowBannerWhenInitialized();
+
+    // The network's events.
+    void on_ad_ready(const std::string& placement) override;
+    void on_ad_error(const std::string& message) override;
+    void on_ad_started(const std::string& placement) override;
+    void on_ad_finished(const std::string& placement, engine::AdResult result) override;
+
+    // Asks the running controller for an interstitial / a rewarded video; nothing
+    // when there is none.
     static void request_standard_video();
+    static void request_reward_video();
+
+private:
+    // Calls `ReloadCoins` on every loaded component that offers it.
+    static void reload_coin_displays();
 };
