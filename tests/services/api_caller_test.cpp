@@ -1,0 +1,264 @@
+#include "services/api_caller.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/reflection.h"
+#include "engine/platform/platform.h"
+#include "engine/prefs/pref_store.h"
+#include "services/adds_mobile_control.h"
+#include "tests/support/harness.h"
+#include "tests/support/web_server.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace {
+
+// Counts the advertising controller's start-ups: it sits on the controller's
+// object and answers the same message.
+struct InitadsProbe : engine::Behaviour {
+    static inline int calls = 0;
+    void Initads() { ++calls; }
+};
+
+} // namespace
+
+ENGINE_REGISTER(InitadsProbe, "InitadsProbe") { r.method("Initads", &InitadsProbe::Initads); }
+
+namespace {
+
+// Steps frames until `done` holds (the request completes on another thread).
+bool step_until(test::Harness& game, const std::function<bool()>& done)
+{
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        game.step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+std::string own_version() { return std::string(engine::Application::version()); }
+
+struct Online {
+    test::WebServer server;
+    std::string body = R"({"a":[{"Notice":"hi"}]})";
+    int status = 200;
+    std::string uname, pword;
+    test::Harness game;
+
+    explicit Online(std::map<std::string, std::string> extra = {}, bool serve = true)
+        : game(boot(std::move(extra), serve))
+    {
+        game.load_scene("Start");
+        game.step();
+        InitadsProbe::calls = 0;
+    }
+
+    test::Harness boot(std::map<std::string, std::string> extra, bool serve)
+    {
+        server.get("/Read_Config.php", [this](const httplib::Request& req, httplib::Response& res) {
+            uname = req.get_param_value("uname");
+            pword = req.get_param_value("pword");
+            res.status = status;
+            res.set_content(body, "application/json");
+        });
+        std::string base = "http://127.0.0.1:" + std::to_string(test::unused_port()) + "/";
+        if (serve) {
+            EXPECT_TRUE(server.start());
+            base = server.url("/");
+        }
+        std::map<std::string, std::string> values{{"settings.config_base_url", base},
+                                                  {"settings.config_user", "hunter"},
+                                                  {"settings.config_password", "pa&ss w=rd"},
+                                                  {"settings.store_page_url", "https://store.test/game"}};
+        for (auto& [k, v] : extra)
+            values[k] = v;
+        return test::Harness::boot({.content = "tests/fixtures/online", .values = values});
+    }
+
+    ApiCaller& caller() { return *ApiCaller::This; }
+    engine::GameObject& popup() { return *caller().uiCanvas; }
+
+    // Runs one whole fetch: it ends with the version decision, which either starts
+    // adverts or shows the popup.
+    void fetch()
+    {
+        caller().GenerateRequest();
+        ASSERT_TRUE(step_until(game, [&] { return InitadsProbe::calls > 0 || popup().active_self(); }));
+    }
+};
+
+TEST(ApiCaller, RegistersItselfAndSendsTheCredentialsEncoded)
+{
+    Online online;
+    ASSERT_TRUE(ApiCaller::This);
+    online.fetch();
+    EXPECT_EQ(online.uname, "hunter");
+    EXPECT_EQ(online.pword, "pa&ss w=rd"); // arrives whole: it cannot add query keys
+    EXPECT_FALSE(online.game.log().contains("pa&ss")) << "the password reached the log";
+    EXPECT_FALSE(online.game.log().contains("pa%26ss"));
+}
+
+// Answers whose records are applied: the record that ends up in use and whether
+// adverts start at once.
+TEST(ApiCaller, AppliesEveryRecordOfTheFirstMember)
+{
+    struct Case {
+        const char* what;
+        std::string body;
+        int status;
+        std::string notice;
+    } cases[] = {
+        {"one record", R"({"Config":[{"CurrentVersion":"","Notice":"Welcome"}]})", 200, "Welcome"},
+        {"two records, the last stays", R"({"a":[{"Notice":"first"},{"Notice":"second"}]})", 200, "second"},
+        {"the first field's name is irrelevant, the second field is never read",
+         R"({"zzz":[{"Notice":"taken"}],"a":[{"Notice":"ignored"}]})", 200, "taken"},
+        {"a top-level array", R"([[{"Notice":"from array"}],[{"Notice":"no"}]])", 200, "from array"},
+        {"an object as the record list", R"({"a":{"r1":{"Notice":"one"},"r2":{"Notice":"two"}}})", 200, "two"},
+        {"an error status's body is read too", R"({"a":[{"Notice":"from 500"}]})", 500, "from 500"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Online online;
+        online.caller().jsd.IsUnityAdsEnabled = true; // replaced wholesale by the record
+        online.body = c.body;
+        online.status = c.status;
+        online.fetch();
+        const GameConfig& jsd = online.caller().jsd;
+        EXPECT_EQ(jsd.Notice, c.notice);
+        EXPECT_FALSE(jsd.IsUnityAdsEnabled);
+        EXPECT_EQ(engine::Prefs::get_string("Notice"), c.notice);
+        for (const char* key : {"IsAdMobAdsEnabled", "IsUnityAdsEnabled", "AdmobTesting", "UnityTesting"})
+            EXPECT_EQ(engine::Prefs::get_string(key), "False") << key;
+        EXPECT_EQ(InitadsProbe::calls, 1);
+        EXPECT_FALSE(online.popup().active_self());
+    }
+}
+
+TEST(ApiCaller, StoresFlagsAsTrueAndFalse)
+{
+    Online online;
+    online.body = R"({"a":[{"IsUnityAdsEnabled":true,"AdmobTesting":true,"UnityTesting":false,"CurrentVersion":")"
+        + own_version() + R"(","Extra":1}]})";
+    online.fetch();
+    EXPECT_EQ(engine::Prefs::get_string("IsUnityAdsEnabled"), "True");
+    EXPECT_EQ(engine::Prefs::get_string("AdmobTesting"), "True");
+    EXPECT_EQ(engine::Prefs::get_string("IsAdMobAdsEnabled"), "False");
+    EXPECT_EQ(engine::Prefs::get_string("CurrentVersion"), own_version());
+    EXPECT_EQ(InitadsProbe::calls, 1); // same version: no popup
+    EXPECT_FALSE(online.popup().active_self());
+}
+
+TEST(ApiCaller, UnusableAnswersChangeNothing)
+{
+    for (const char* body : {"not json", "{}", "[]", R"({"a":[]})", R"({"a":5})", R"({"a":"text"})"}) {
+        SCOPED_TRACE(body);
+        Online online;
+        engine::Prefs::set_string("Notice", "cached");
+        online.caller().GameConfigInit();
+        online.body = body;
+        online.fetch();
+        EXPECT_EQ(online.caller().jsd.Notice, "cached");
+        EXPECT_EQ(engine::Prefs::get_string("Notice"), "cached");
+        EXPECT_FALSE(engine::Prefs::has_key("IsUnityAdsEnabled"));
+        EXPECT_EQ(InitadsProbe::calls, 1); // no version configured
+    }
+}
+
+TEST(ApiCaller, AVersionDifferingOnlyInCaseShowsThePopup)
+{
+    std::string version = own_version();
+    std::string other = version;
+    std::transform(other.begin(), other.end(), other.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    if (other == version)
+        other = version + "b";
+    Online online;
+    online.body = R"({"a":[{"CurrentVersion":")" + other + R"("}]})";
+    online.fetch();
+    EXPECT_TRUE(online.popup().active_self());
+    EXPECT_EQ(InitadsProbe::calls, 0);
+}
+
+TEST(ApiCaller, NetworkFailureKeepsTheRestoredRecord)
+{
+    {
+        SCOPED_TRACE("nothing cached: adverts start at once");
+        Online online({}, /*serve=*/false);
+        online.caller().GameConfigInit();
+        online.caller().GenerateRequest();
+        ASSERT_TRUE(step_until(online.game, [] { return InitadsProbe::calls > 0; }));
+        EXPECT_FALSE(online.popup().active_self());
+        EXPECT_FALSE(online.game.log().contains("pa&ss"));
+    }
+    {
+        SCOPED_TRACE("a cached version that differs brings up the popup");
+        Online online({}, /*serve=*/false);
+        engine::Prefs::set_string("CurrentVersion", "0.0.0-old");
+        online.caller().GameConfigInit();
+        online.caller().GenerateRequest();
+        ASSERT_TRUE(step_until(online.game, [&] { return online.popup().active_self(); }));
+        EXPECT_EQ(InitadsProbe::calls, 0);
+        EXPECT_EQ(online.caller().jsd.CurrentVersion, "0.0.0-old");
+    }
+}
+
+TEST(ApiCaller, RestoresTheCachedRecord)
+{
+    Online online;
+    GameConfig& jsd = online.caller().jsd;
+    jsd.IsUnityAdsEnabled = true; // preset by the scene; no stored key
+    jsd.IsAdMobAdsEnabled = true;
+    jsd.AdmobTesting = false;
+    jsd.UnityTesting = true;
+    engine::Prefs::set_string("IsAdMobAdsEnabled", "False");
+    engine::Prefs::set_string("AdmobTesting", "TRUE");
+    engine::Prefs::set_string("UnityTesting", "maybe"); // not a flag: kept, with a warning
+    engine::Prefs::set_string("Notice", "Season opens");
+    online.caller().GameConfigInit();
+    EXPECT_TRUE(jsd.IsUnityAdsEnabled);
+    EXPECT_FALSE(jsd.IsAdMobAdsEnabled);
+    EXPECT_TRUE(jsd.AdmobTesting);
+    EXPECT_TRUE(jsd.UnityTesting);
+    EXPECT_EQ(jsd.Notice, "Season opens");
+    EXPECT_EQ(jsd.CurrentVersion, "");
+    EXPECT_TRUE(online.game.logged("UnityTesting"));
+}
+
+TEST(ApiCaller, PopupButtonsStartAdvertsOnce)
+{
+    {
+        SCOPED_TRACE("update: opens the store page, then hides");
+        Online online;
+        online.caller().ShowPopup();
+        online.game.step();
+        ASSERT_TRUE(online.game.click("Popup/Panel/Update"));
+        online.game.step();
+        const auto& opened = engine::Platform::current()->opened_urls();
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0], "https://store.test/game");
+        EXPECT_FALSE(online.popup().active_self());
+        EXPECT_EQ(InitadsProbe::calls, 1);
+    }
+    {
+        SCOPED_TRACE("not now: only starts adverts; a second showing has fresh handlers");
+        Online online;
+        for (int round = 1; round <= 2; ++round) {
+            online.caller().ShowPopup();
+            online.game.step();
+            ASSERT_TRUE(online.game.click("Popup/Panel/NotNow"));
+            online.game.step();
+            EXPECT_FALSE(online.popup().active_self());
+            EXPECT_EQ(InitadsProbe::calls, round);
+        }
+        EXPECT_TRUE(engine::Platform::current()->opened_urls().empty());
+    }
+}
+
+} // namespace
