@@ -53,16 +53,6 @@ void reflect_common(engine::TypeBuilder<T>& r)
     r.method("PlayEndlessZombieMode", &T::PlayEndlessZombieMode);
 }
 
-// Shows a rewarded video through whatever the advertising controller offers for it.
-template <class Ads>
-void show_reward_video(Ads& ads)
-{
-    if constexpr (requires { ads.ShowRewardVideoAd(); })
-        ads.ShowRewardVideoAd();
-    else
-        engine::Log::warning("rewarded videos are not available in this build");
-}
-
 } // namespace
 
 ENGINE_REGISTER(MainMenus, "MainMenus")
@@ -343,8 +333,7 @@ void MainMenus::waponSelection()
 
 void MainMenus::WatchRewardVideo()
 {
-    if (AddsMobileControl* ads = AddsMobileControl::instance.get())
-        show_reward_video(*ads);
+    AddsMobileControl::request_reward_video();
 }
 
 } // namespace SniperMode

@@ -145,7 +145,7 @@ public:
     void LoadDefaultMode();
     void waponSelection();
     // Asks the advertising controller for a rewarded video, which pays 50 coins when
-    // watched to the end; the balance shows when this menu is next enabled.
+    // watched to the end; nothing when there is no controller.
     void WatchRewardVideo();
 
 private:

@@ -38,7 +38,8 @@ test::Harness boot()
                                 .values = {{"settings.privacy_url", hunting_privacy},
                                            {"settings.privacy_vehicle_url", vehicle_privacy},
                                            {"ads.init_seconds", "0"},
-                                           {"ads.ready_seconds", "0"}}});
+                                           {"ads.ready_seconds", "0"},
+                                           {"ads.video_seconds", "1"}}});
 }
 
 // Stores what a previous run left, then opens the menu scene and runs its start.
@@ -61,8 +62,8 @@ void add_ready_adverts(test::Harness& game)
 {
     auto& controller = game.engine().create_object("Adverts").add_component<AddsMobileControl>();
     controller.IsUnityAdsEnabled = true;
+    controller.Initads();
     auto* ads = engine::AdService::current();
-    ads->initialize("test-game", true);
     ads->advance(0.01);
     ads->advance(0.01);
     ASSERT_TRUE(ads->is_ready(engine::AdService::interstitial_placement));
@@ -191,6 +192,22 @@ TEST(HuntingMainMenu, ModeButtonsHandTheChoiceToTheNextScene)
         EXPECT_EQ(game.engine().scenes().active_scene_name(), c.scene);
         EXPECT_EQ(game.error_count(), 0u);
     }
+}
+
+TEST(HuntingMainMenu, RewardedVideoPaysFiftyCoinsThatTheMenuShows)
+{
+    auto game = open_menu("MainMenu", {{PrefKeys::privacy, 1}, {PrefKeys::score, 40}});
+    add_ready_adverts(game);
+    ASSERT_TRUE(engine::AdService::current()->is_ready(engine::AdService::rewarded_placement));
+    ASSERT_TRUE(game.click("Canvas/Main/Reward"));
+    EXPECT_EQ(advert_playing(), std::optional<std::string>("Rewarded_Android"));
+    game.run_for(1.5);
+    EXPECT_EQ(advert_playing(), std::nullopt);
+    EXPECT_EQ(engine::Prefs::get_int(PrefKeys::score), 90);
+    auto& menu = *game.find("Canvas")->get_component<SniperMode::MainMenus>();
+    menu.set_enabled(false);
+    menu.set_enabled(true);
+    EXPECT_EQ(coins(game), "$90");
 }
 
 TEST(HuntingMainMenu, WeaponButtonHidesTheMainPanel)
