@@ -25,6 +25,7 @@
 
 using internal_menus::MainMenuBase;
 using internal_menus::MainMenuOps;
+using internal_menus::MenuKind;
 
 bool SniperMode::MainMenus::TuenOnModeSelection = false;
 ENGINE_STATICS(SniperMode::MainMenus::TuenOnModeSelection);
@@ -107,7 +108,7 @@ void MainMenuOps::open_url(const std::string& url) { engine::Application::open_u
 
 void MainMenuOps::start_music_and_canvas()
 {
-    bgmusic = nullptr;
+    // Without a tagged object the source set in the scene (if any) stays.
     if (engine::GameObject* music = engine::find_with_tag("menumusic")) {
         bgmusic = music->get_component<engine::AudioSource>();
         if (!bgmusic)
@@ -144,41 +145,41 @@ void internal_menus::click_through(const engine::Object* who)
 template void internal_menus::click_through<UIManager>(const engine::Object*);
 template void internal_menus::click_through<SniperMode::UIManager>(const engine::Object*);
 
-template <class Menus, bool Hunting>
-void MainMenuBase<Menus, Hunting>::click()
+template <class Menus, MenuKind Kind>
+void MainMenuBase<Menus, Kind>::click()
 {
     click_through<Menus>(this);
 }
 
-template <class Menus, bool Hunting>
-void MainMenuBase<Menus, Hunting>::Quit()
+template <class Menus, MenuKind Kind>
+void MainMenuBase<Menus, Kind>::Quit()
 {
-    if constexpr (Hunting)
+    if constexpr (Kind == MenuKind::Hunting)
         click();
     engine::Application::quit();
 }
 
-template <class Menus, bool Hunting>
-void MainMenuBase<Menus, Hunting>::OpenUrl(std::string url)
+template <class Menus, MenuKind Kind>
+void MainMenuBase<Menus, Kind>::OpenUrl(std::string url)
 {
     open_url(url);
-    if constexpr (Hunting)
+    if constexpr (Kind == MenuKind::Hunting)
         click();
 }
 
-template <class Menus, bool Hunting>
-void MainMenuBase<Menus, Hunting>::Accept()
+template <class Menus, MenuKind Kind>
+void MainMenuBase<Menus, Kind>::Accept()
 {
     show(privacy, false, "privacy");
     engine::Prefs::set_int(PrefKeys::privacy, 1);
-    if constexpr (Hunting)
+    if constexpr (Kind == MenuKind::Hunting)
         click();
 }
 
-template <class Menus, bool Hunting>
-void MainMenuBase<Menus, Hunting>::privacylink()
+template <class Menus, MenuKind Kind>
+void MainMenuBase<Menus, Kind>::privacylink()
 {
-    if constexpr (Hunting) {
+    if constexpr (Kind == MenuKind::Hunting) {
         click();
         open_url(engine::build_settings().privacy_url);
     } else {
@@ -186,8 +187,8 @@ void MainMenuBase<Menus, Hunting>::privacylink()
     }
 }
 
-template class internal_menus::MainMenuBase<UIManager, false>;
-template class internal_menus::MainMenuBase<SniperMode::UIManager, true>;
+template class internal_menus::MainMenuBase<UIManager, MenuKind::VehicleRunner>;
+template class internal_menus::MainMenuBase<SniperMode::UIManager, MenuKind::Hunting>;
 
 // ---- The vehicle-runner menu ----
 

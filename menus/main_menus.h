@@ -72,9 +72,12 @@ protected:
     void open_url(const std::string& url);
 };
 
-// The operations whose steps differ only in the manager used and in which of them
-// click. `Hunting` is the hunting menu's extra clicks and its privacy address.
-template <class Menus, bool Hunting>
+// Which main menu a twin is: the hunting menu clicks in more of its operations and
+// opens its own privacy address.
+enum class MenuKind { VehicleRunner, Hunting };
+
+// The operations whose steps differ only in the manager used and in the menu kind.
+template <class Menus, MenuKind Kind>
 class MainMenuBase : public MainMenuOps {
 public:
     // Opens the settings panel ("Menus/Settings").
@@ -84,7 +87,7 @@ public:
     void Quit();
     void shareGame()
     {
-        if constexpr (Hunting)
+        if constexpr (Kind == MenuKind::Hunting)
             click();
     }
     void OpenUrl(std::string url);
@@ -102,7 +105,7 @@ protected:
 } // namespace internal_menus
 
 // The vehicle-runner main menu.
-class MainMenus final : public internal_menus::MainMenuBase<UIManager, false> {
+class MainMenus final : public internal_menus::MainMenuBase<UIManager, internal_menus::MenuKind::VehicleRunner> {
 public:
     engine::Ref<engine::GameObject> bikeselection;         // the item shop panel
     engine::Ref<engine::Button> Endlessmodebtn;            // locked until "unlocklevels1" > 5
@@ -125,7 +128,7 @@ public:
 namespace SniperMode {
 
 // The hunting main menu.
-class MainMenus final : public internal_menus::MainMenuBase<SniperMode::UIManager, true> {
+class MainMenus final : public internal_menus::MainMenuBase<SniperMode::UIManager, internal_menus::MenuKind::Hunting> {
 public:
     // When true at start the mode selection panel opens; every start clears it.
     static bool TuenOnModeSelection;
