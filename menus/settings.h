@@ -34,7 +34,8 @@ public:
     void MusicOff();
     void SoundOn();
     void SoundOff();
-    // Bound to the graphics slider's value change: 0, 1, 2 select quality 0, 3, 5.
+    // Bound to the graphics slider's value change: 0, 1, 2 select quality 0, 3, 5
+    // (applying the preset's expensive changes at once); any other value is ignored.
     void Graphics();
     // Bound to the sensitivity slider's value change: stores the whole part.
     void SetSensitivity();
