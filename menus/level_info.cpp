@@ -5,6 +5,7 @@
 #include "engine/core/reflection.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "services/kill_record.h"
 #include "state/constants.h"
 #include "state/ui_manager.h"
 
@@ -22,6 +23,7 @@ ENGINE_REGISTER(levelInfo, "levelInfo")
     r.field("TotalTime", &levelInfo::TotalTime);
     r.field("typeofAnimal", &levelInfo::typeofAnimal);
     r.method("OnClickbtn", &levelInfo::OnClickbtn);
+    r.method("Upload", &levelInfo::Upload);
 }
 
 namespace {
@@ -59,3 +61,5 @@ void levelInfo::OnClickbtn()
     Constants::CurrentSelectedMode = GamePlayMode::Story;
     engine::Engine::current().scenes().load_scene("WeaponSelection");
 }
+
+engine::Routine levelInfo::Upload(std::string LevelNo) { return KillRecord::Upload(std::move(LevelNo)); }

@@ -1,10 +1,12 @@
 #pragma once
 // One level button of the level list. The list fills it from the level catalogue
 // when it builds; a press starts that level in the story mode through the weapon
-// shop.
+// shop. `Upload(LevelNo)` returns the kill-record upload routine
+// (services/kill_record.h); no button of the list starts it.
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/core/routine.h"
 #include "state/level_manager.h"
 
 #include <cstdint>
@@ -30,4 +32,6 @@ public:
     // the weapon shop. A label that is not a level number is a content error: it
     // is logged and nothing changes.
     void OnClickbtn();
+    // Posts the kill record for `LevelNo`; started as a routine when called by name.
+    engine::Routine Upload(std::string LevelNo);
 };
