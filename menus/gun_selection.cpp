@@ -13,6 +13,7 @@
 #include "state/pref_keys.h"
 #include "state/ui_manager.h"
 
+#include <cstdint>
 #include <string>
 
 ENGINE_REGISTER(Gun_Selection, "Gun_Selection")
@@ -205,12 +206,13 @@ void Gun_Selection::Buy()
 
 void Gun_Selection::OnClick(int btn_input)
 {
-    const int n = engine::Prefs::get_int(PrefKeys::AnimalSelection) + btn_input;
-    if (n < 0 || n >= static_cast<int>(objectProperties.size()))
+    // Wide sum: the stored position may be any integer.
+    const int64_t n = int64_t {engine::Prefs::get_int(PrefKeys::AnimalSelection)} + btn_input;
+    if (n < 0 || n >= static_cast<int64_t>(objectProperties.size()))
         return;
     for (const ObjectProperties& weapon : objectProperties)
         show(weapon.Obj, false, "a weapon's model");
-    engine::Prefs::set_int(PrefKeys::AnimalSelection, n);
+    engine::Prefs::set_int(PrefKeys::AnimalSelection, static_cast<int32_t>(n));
     const ObjectProperties& weapon = objectProperties[static_cast<size_t>(n)];
     show(weapon.Obj, true, "a weapon's model");
     set_text(Namestxt, weapon.Name, "name");

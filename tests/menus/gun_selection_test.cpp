@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace {
 
 test::Harness open_shop(GamePlayMode mode, int coins = 0)
@@ -221,6 +223,12 @@ TEST(Gun_Selection, OnClickStepsTheSniperModelsWithinTheList)
     EXPECT_FALSE(view.shown("Canvas/Snipers/Sniper1"));
     EXPECT_TRUE(view.shown("Canvas/Snipers/Sniper2"));
     EXPECT_EQ(view.text("Canvas/Name"), "Eagle Eye");
+
+    // A stored position at the integer limit steps nowhere rather than wrapping.
+    engine::Prefs::set_int(PrefKeys::AnimalSelection, INT32_MAX);
+    ASSERT_TRUE(game.click("Canvas/Right"));
+    EXPECT_EQ(engine::Prefs::get_int(PrefKeys::AnimalSelection), INT32_MAX);
+    EXPECT_TRUE(view.shown("Canvas/Snipers/Sniper2"));
 }
 
 TEST(Gun_Selection, LeavesForTheMissionOrTheMainMenu)
