@@ -54,10 +54,15 @@ int ApiCaller::apply_response(const std::string& body)
     }
     int applied = 0;
     for (const engine::json::Value* item : engine::json::members(*list)) {
-        // Each element goes through its JSON text, mapped by field name; an element
-        // that is not an object gives an empty record, as a missing field would.
-        auto record = GameConfig::schema().from_text(engine::json::to_text(*item));
-        jsd = record.value_or(GameConfig{});
+        // Each element goes through its JSON text, mapped by field name. An element
+        // that is not a record is skipped, so it cannot wipe the cached record.
+        std::string error;
+        auto record = GameConfig::schema().from_text(engine::json::to_text(*item), &error);
+        if (!record) {
+            engine::Log::info("configuration: skipped an entry that is not a record: " + error);
+            continue;
+        }
+        jsd = std::move(*record);
         jsd.store();
         ++applied;
     }

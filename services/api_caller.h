@@ -44,7 +44,9 @@ public:
     // The configuration endpoint's address from the build settings.
     static std::string request_address();
     // Parses a service answer and applies every record in it (replace `jsd`, store
-    // it). Returns how many records were applied; 0 leaves everything unchanged.
+    // it). The records are the elements (or, for an object, the field values) of
+    // the answer's first member; entries that are not objects are skipped. Returns
+    // how many records were applied; 0 leaves everything unchanged.
     int apply_response(const std::string& body);
 
 private:

@@ -158,7 +158,7 @@ TEST(ApiCaller, StoresFlagsAsTrueAndFalse)
 
 TEST(ApiCaller, UnusableAnswersChangeNothing)
 {
-    for (const char* body : {"not json", "{}", "[]", R"({"a":[]})", R"({"a":5})", R"({"a":"text"})"}) {
+    for (const char* body : {"not json", "{}", "[]", R"({"a":[]})", R"({"a":5})", R"({"a":"text"})", R"({"a":[1,"x",null]})"}) {
         SCOPED_TRACE(body);
         Online online;
         engine::Prefs::set_string("Notice", "cached");
