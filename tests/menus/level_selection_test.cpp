@@ -211,3 +211,19 @@ TEST(LevelSelection, BackGoesToTheMainMenuEvenWithoutAMenuManager)
         EXPECT_EQ(game.engine().scenes().active_scene_name(), "MainMenu");
     }
 }
+
+TEST(LevelSelection, FromALevelButtonThroughTheWeaponShopToTheMapsMissionScene)
+{
+    auto game = boot_list(2, 0);
+    ASSERT_TRUE(game.click("Canvas/Industry"));
+    game.step(2);
+    EXPECT_EQ(open_count(), 1);
+    ASSERT_TRUE(button(1).click());
+    game.step(2); // the shop loads and sets itself up
+    ASSERT_EQ(game.engine().scenes().active_scene_name(), "WeaponSelection");
+    EXPECT_EQ(Constants::currentlevel, 1);
+    ASSERT_TRUE(game.click("Canvas/Continue")); // weapon 0 is owned
+    game.step();
+    EXPECT_EQ(game.engine().scenes().active_scene_name(), "Free Hunting");
+    EXPECT_EQ(game.error_count(), 0u);
+}
