@@ -18,7 +18,7 @@ class Button;
 class Text;
 } // namespace engine
 
-class levelInfo : public engine::Behaviour {
+class levelInfo final : public engine::Behaviour {
 public:
     engine::Ref<engine::Button> btn;       // the button itself
     engine::Ref<engine::Text> LevelNO;     // level number, from 1, in decimal
