@@ -106,7 +106,7 @@ TEST(SceneryRotators, TheMenuGunPutsGameTimeBackToNormalSpeed)
     }
 }
 
-TEST(Rightmove, RisesAtTwoMetresPerSecondAgainstGravityAndPushes)
+TEST(Rightmove, RisesAtTwoMetresPerSecondWhateverElseActsOnIt)
 {
     for (const char* twin : twins) {
         SCOPED_TRACE(std::string(twin) + "rightmove");
