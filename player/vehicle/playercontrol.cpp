@@ -111,15 +111,14 @@ void CourseRules::on_frame()
 void CourseRules::react_to_ground(engine::Collider& ground)
 {
     const auto& tag = ground.game_object().tag();
+    const bool same_contact = m_reacted_to.get() == &ground;
+    m_reacted_to = &ground;
     if (tag == "hurdle") {
         Constants::hurdle = true;
         return;
     }
-    if (tag != "tile" && tag != "bomb")
-        return;
-    if (m_reacted_to.get() == &ground)
-        return; // the same contact as in the previous frames
-    m_reacted_to = &ground;
+    if ((tag != "tile" && tag != "bomb") || same_contact)
+        return; // nothing to do, or the same contact as in the previous frames
     if (tag == "tile") {
         invoke("falltile", 1.0f);
         return;

@@ -95,7 +95,7 @@ private:
     void play_bird_call();
 
     engine::Ref<engine::Collider> m_contact;      // collider of the latest ground contact
-    engine::Ref<engine::Collider> m_reacted_to;   // the contact already reacted to
+    engine::Ref<engine::Collider> m_reacted_to;   // the collider under the wheel in the previous frame
     bool m_end_menu_opened = false;
 };
 

@@ -173,6 +173,19 @@ TEST(CourseCrash, BombUnderTheFrontWheelFailsTheLevelOnce)
     EXPECT_EQ(course.fail_menus(), 1u);
 }
 
+TEST(CourseCrash, ComingBackOntoTheBombIsANewContact)
+{
+    Course course(2);
+    course.ride_wheel_to(40.0f);
+    ASSERT_EQ(course.count("Fire"), 1u);
+    // In slow motion a physics step comes only every few frames.
+    course.ride_to(0.0f);
+    course.game.step(10);
+    course.ride_wheel_to(40.0f);
+    course.game.step(10);
+    EXPECT_EQ(course.count("Fire"), 2u);
+}
+
 TEST(CourseCrash, HurdlesSlowTimeAndFailTheLevel)
 {
     struct Case {
