@@ -1,5 +1,7 @@
 #include "services/game_config.h"
 
+#include "state/pref_keys.h"
+
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
 #include "engine/prefs/pref_store.h"
@@ -59,20 +61,20 @@ const char* flag_text(bool flag) { return flag ? "True" : "False"; }
 
 void GameConfig::restore()
 {
-    CurrentVersion = engine::Prefs::get_string(GameConfigKeys::CurrentVersion);
-    restore_flag(GameConfigKeys::IsUnityAdsEnabled, IsUnityAdsEnabled);
-    restore_flag(GameConfigKeys::IsAdMobAdsEnabled, IsAdMobAdsEnabled);
-    restore_flag(GameConfigKeys::UnityTesting, UnityTesting);
-    restore_flag(GameConfigKeys::AdmobTesting, AdmobTesting);
-    Notice = engine::Prefs::get_string(GameConfigKeys::Notice);
+    CurrentVersion = engine::Prefs::get_string(PrefKeys::CurrentVersion);
+    restore_flag(PrefKeys::IsUnityAdsEnabled, IsUnityAdsEnabled);
+    restore_flag(PrefKeys::IsAdMobAdsEnabled, IsAdMobAdsEnabled);
+    restore_flag(PrefKeys::UnityTesting, UnityTesting);
+    restore_flag(PrefKeys::AdmobTesting, AdmobTesting);
+    Notice = engine::Prefs::get_string(PrefKeys::Notice);
 }
 
 void GameConfig::store() const
 {
-    engine::Prefs::set_string(GameConfigKeys::CurrentVersion, CurrentVersion);
-    engine::Prefs::set_string(GameConfigKeys::Notice, Notice);
-    engine::Prefs::set_string(GameConfigKeys::IsAdMobAdsEnabled, flag_text(IsAdMobAdsEnabled));
-    engine::Prefs::set_string(GameConfigKeys::IsUnityAdsEnabled, flag_text(IsUnityAdsEnabled));
-    engine::Prefs::set_string(GameConfigKeys::AdmobTesting, flag_text(AdmobTesting));
-    engine::Prefs::set_string(GameConfigKeys::UnityTesting, flag_text(UnityTesting));
+    engine::Prefs::set_string(PrefKeys::CurrentVersion, CurrentVersion);
+    engine::Prefs::set_string(PrefKeys::Notice, Notice);
+    engine::Prefs::set_string(PrefKeys::IsAdMobAdsEnabled, flag_text(IsAdMobAdsEnabled));
+    engine::Prefs::set_string(PrefKeys::IsUnityAdsEnabled, flag_text(IsUnityAdsEnabled));
+    engine::Prefs::set_string(PrefKeys::AdmobTesting, flag_text(AdmobTesting));
+    engine::Prefs::set_string(PrefKeys::UnityTesting, flag_text(UnityTesting));
 }

@@ -34,15 +34,8 @@ struct GameConfig {
     void store() const;
 };
 
-// Preference keys of the cached record (all hold text).
-namespace GameConfigKeys {
-inline constexpr const char* CurrentVersion = "CurrentVersion";
-inline constexpr const char* Notice = "Notice";
-inline constexpr const char* IsAdMobAdsEnabled = "IsAdMobAdsEnabled";
-inline constexpr const char* IsUnityAdsEnabled = "IsUnityAdsEnabled";
-inline constexpr const char* AdmobTesting = "AdmobTesting";
-inline constexpr const char* UnityTesting = "UnityTesting";
-} // namespace GameConfigKeys
+// The cached record lives under the keys `PrefKeys::CurrentVersion` ...
+// `PrefKeys::UnityTesting` (state/pref_keys.h), all holding text.
 
 // "True" / "False" in any letter case; null for anything else.
 std::optional<bool> parse_config_flag(std::string_view text);

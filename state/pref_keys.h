@@ -53,4 +53,12 @@ inline constexpr const char* Boarlevel7 = "Boarlevel7";
 inline constexpr const char* Staglevel1 = "Staglevel1";
 inline constexpr const char* Staglevel6 = "Staglevel6";
 
+// The cached remote configuration (strings; flags stored as "True" / "False").
+inline constexpr const char* CurrentVersion = "CurrentVersion";
+inline constexpr const char* Notice = "Notice";
+inline constexpr const char* IsAdMobAdsEnabled = "IsAdMobAdsEnabled";
+inline constexpr const char* IsUnityAdsEnabled = "IsUnityAdsEnabled";
+inline constexpr const char* AdmobTesting = "AdmobTesting";
+inline constexpr const char* UnityTesting = "UnityTesting";
+
 } // namespace PrefKeys

@@ -57,7 +57,10 @@ TEST(Cli, ContentCheckPassesOnTheShippedContentAndTheFixtures)
 {
     // (tests/fixtures/core uses types only its tests register.)
     for (auto* folder : {"content", "tests/fixtures/mission", "tests/fixtures/animals", "tests/fixtures/predator", "tests/fixtures/rig",
-                         "tests/fixtures/player_health", "tests/fixtures/effects"}) {
+                         "tests/fixtures/player_health", "tests/fixtures/effects", "tests/fixtures/main_menu",
+                         "tests/fixtures/item_shop", "tests/fixtures/settings", "tests/fixtures/level_selection",
+                         "tests/fixtures/weapon_shop", "tests/fixtures/pickups", "tests/fixtures/scenery",
+                         "tests/fixtures/startup", "tests/fixtures/ads"}) {
         auto r = hunt(content(folder) + " content check");
         EXPECT_EQ(r.code, 0) << folder << "\n" << r.output;
     }
