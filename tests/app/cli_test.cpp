@@ -60,7 +60,7 @@ TEST(Cli, ContentCheckPassesOnTheShippedContentAndTheFixtures)
                          "tests/fixtures/player_health", "tests/fixtures/effects", "tests/fixtures/main_menu",
                          "tests/fixtures/item_shop", "tests/fixtures/settings", "tests/fixtures/level_selection",
                          "tests/fixtures/weapon_shop", "tests/fixtures/pickups", "tests/fixtures/scenery",
-                         "tests/fixtures/startup", "tests/fixtures/ads"}) {
+                         "tests/fixtures/startup", "tests/fixtures/ads", "tests/fixtures/vehicle"}) {
         auto r = hunt(content(folder) + " content check");
         EXPECT_EQ(r.code, 0) << folder << "\n" << r.output;
     }
