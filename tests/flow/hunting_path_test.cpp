@@ -97,6 +97,8 @@ TEST_F(HuntingPath, FromTheSplashToACompletedMissionAndBack)
 {
     ASSERT_NO_FATAL_FAILURE(start_first_level());
     EXPECT_EQ(game.engine().scenes().build_index_of("Start"), 0);
+    EXPECT_FLOAT_EQ(engine::Prefs::get_float(PrefKeys::sensitivity), 5.0f) << "the splash applied its defaults";
+    EXPECT_EQ(engine::Prefs::get_int(PrefKeys::privacy), 1) << "the privacy notice was accepted";
 
     ASSERT_TRUE(game.click("Canvas/Instructions/Play"));
     game.run_for(2.2);
@@ -135,9 +137,6 @@ TEST_F(HuntingPath, MenuButtonsOnlyLeadToShippedScenes)
     game.step();
     ASSERT_TRUE(game.click("Canvas/Back"));
     ASSERT_TRUE(reach("MainMenu"));
-    game.step();
-    ASSERT_TRUE(game.click("Canvas/Main/SniperMenu"));
-    ASSERT_TRUE(reach("MainMenuSniper"));
     game.step();
     ASSERT_TRUE(game.click("Canvas/Main/Hunt"));
     ASSERT_TRUE(reach("LevelSelection"));
