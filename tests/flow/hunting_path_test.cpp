@@ -75,6 +75,31 @@ protected:
         game.step();
     }
 
+    // Plays level 1 from its briefing: two kills, then the completion menu.
+    void complete_the_mission(Gameover*& menu)
+    {
+        ASSERT_TRUE(game.click("Canvas/Instructions/Play"));
+        game.run_for(2.2);
+        EXPECT_EQ(Constants::EnemyCounter, 2) << "level 1 asks for two kills";
+        EXPECT_EQ(game.find("Canvas/Gameplay/EnemyLeft")->get_component<engine::Text>()->text(), "Animals Left : 2");
+        ASSERT_NE(game.find("Stag"), nullptr);
+        ASSERT_NE(game.find("Boar"), nullptr);
+
+        const int score = engine::Prefs::get_int(PrefKeys::score);
+        ASSERT_NO_FATAL_FAILURE(hunt("Stag"));
+        ASSERT_NO_FATAL_FAILURE(hunt("Boar"));
+        EXPECT_EQ(Constants::EnemyCounter, 0);
+        game.run_for(3.5);
+
+        auto menus = engine::find_all<Gameover>();
+        ASSERT_EQ(menus.size(), 1u);
+        menu = menus.front();
+        EXPECT_EQ(menu->Title->text(), "Mission Complete");
+        EXPECT_GT(engine::Prefs::get_int(PrefKeys::score), score) << "the mission pays";
+        EXPECT_EQ(engine::Prefs::get_int(PrefKeys::UnlockLeveld), 1) << "level 2 opens";
+        EXPECT_TRUE(menu->NextButton->active_self());
+    }
+
     // Aims the player's camera at the animal and fires whenever the gun is ready.
     void hunt(const std::string& name)
     {
@@ -99,32 +124,32 @@ TEST_F(HuntingPath, FromTheSplashToACompletedMissionAndBack)
     EXPECT_EQ(game.engine().scenes().build_index_of("Start"), 0);
     EXPECT_FLOAT_EQ(engine::Prefs::get_float(PrefKeys::sensitivity), 5.0f) << "the splash applied its defaults";
     EXPECT_EQ(engine::Prefs::get_int(PrefKeys::privacy), 1) << "the privacy notice was accepted";
+    Gameover* menu = nullptr;
+    ASSERT_NO_FATAL_FAILURE(complete_the_mission(menu));
 
-    ASSERT_TRUE(game.click("Canvas/Instructions/Play"));
-    game.run_for(2.2);
-    EXPECT_EQ(Constants::EnemyCounter, 2) << "level 1 asks for two kills";
-    EXPECT_EQ(game.find("Canvas/Gameplay/EnemyLeft")->get_component<engine::Text>()->text(), "Animals Left : 2");
-    ASSERT_NE(game.find("Stag"), nullptr);
-    ASSERT_NE(game.find("Boar"), nullptr);
-
-    const int score = engine::Prefs::get_int(PrefKeys::score);
-    ASSERT_NO_FATAL_FAILURE(hunt("Stag"));
-    ASSERT_NO_FATAL_FAILURE(hunt("Boar"));
-    EXPECT_EQ(Constants::EnemyCounter, 0);
-    game.run_for(3.5);
-
-    auto menus = engine::find_all<Gameover>();
-    ASSERT_EQ(menus.size(), 1u);
-    Gameover& menu = *menus.front();
-    EXPECT_EQ(menu.Title->text(), "Mission Complete");
-    EXPECT_GT(engine::Prefs::get_int(PrefKeys::score), score) << "the mission pays";
-    EXPECT_EQ(engine::Prefs::get_int(PrefKeys::UnlockLeveld), 1) << "level 2 opens";
-    EXPECT_TRUE(menu.NextButton->active_self());
-
-    menu.MainMenu();
+    menu->MainMenu();
     ASSERT_TRUE(reach("MainMenu"));
     game.step();
     EXPECT_NE(game.find("Canvas/Main/Hunt"), nullptr) << "home is the hunting main menu";
+    EXPECT_EQ(game.error_count(), 0u);
+}
+
+TEST_F(HuntingPath, NextLeadsToTheSecondLevelOfTheDesert)
+{
+    ASSERT_NO_FATAL_FAILURE(start_first_level());
+    Gameover* menu = nullptr;
+    ASSERT_NO_FATAL_FAILURE(complete_the_mission(menu));
+    ASSERT_TRUE(game.click("Gameover/Panel/NextButton"));
+    game.step(2);
+    EXPECT_TRUE(engine::find_all<Gameover>().empty()) << "the mission scene was loaded again";
+    EXPECT_EQ(Constants::currentlevel, 2);
+    game.run_for(0.5);
+    engine::GameObject* levels = game.find("StoryMode");
+    ASSERT_NE(levels, nullptr);
+    ASSERT_EQ(levels->transform().child_count(), 2u);
+    EXPECT_FALSE(levels->transform().child(0)->game_object().active_self());
+    EXPECT_TRUE(levels->transform().child(1)->game_object().active_self()) << "the content of level 2 is on";
+    EXPECT_EQ(Constants::EnemyCounter, 3) << "level 2 asks for three kills";
     EXPECT_EQ(game.error_count(), 0u);
 }
 
