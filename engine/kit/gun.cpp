@@ -1,5 +1,7 @@
 #include "engine/kit/gun.h"
 
+#include "engine/kit/touch_input.h"
+
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -44,6 +46,8 @@ ENGINE_REGISTER(WeaponRack, "WeaponRack")
     r.method("reload", &WeaponRack::reload);
     r.method("set_aiming", &WeaponRack::set_aiming);
     r.method("toggle_aiming", &WeaponRack::toggle_aiming);
+    r.field("fire_button", &WeaponRack::fire_button);
+    r.field("aim_button", &WeaponRack::aim_button);
 }
 
 // ---------------------------------------------------------------------------
@@ -234,6 +238,13 @@ void WeaponRack::select_first_owned()
 
 void WeaponRack::on_first_frame() { select_first_owned(); }
 
-void WeaponRack::on_frame() { select_first_owned(); }
+void WeaponRack::on_frame()
+{
+    select_first_owned();
+    if (!fire_button.empty() && (TouchInput::button_down(fire_button) || TouchInput::key_down(Key::Mouse0)))
+        fire();
+    if (!aim_button.empty() && (TouchInput::button_down(aim_button) || TouchInput::key_down(Key::Mouse1)))
+        toggle_aiming();
+}
 
 } // namespace engine

@@ -96,6 +96,11 @@ class WeaponRack final : public Behaviour {
 public:
     // The aiming camera of every gun in the rack; the main camera when unset.
     Ref<Camera> camera;
+    // The player's controls: the selected gun fires when the named button or the
+    // left mouse button goes down, and aiming toggles on the aim button or the right
+    // mouse button. Empty names leave the rack to the game's own calls.
+    std::string fire_button = "Fire";
+    std::string aim_button = "Aim";
 
     // Gun of child `index`; null when that child has none or there is no such child.
     Gun* gun(int index) const;

@@ -4,6 +4,7 @@
 #include "engine/core/reflection.h"
 #include "engine/kit/character_damage.h"
 #include "engine/kit/gun.h"
+#include "engine/kit/touch_input.h"
 #include "engine/media/camera.h"
 #include "engine/physics/collider.h"
 #include "tests/support/harness.h"
@@ -152,6 +153,30 @@ TEST_F(GunTest, ShotIntoEmptySpaceHitsNothingButUsesARound)
     behind.add_component<engine::BoxCollider>();
     EXPECT_TRUE(rack.fire());
     EXPECT_FALSE(gun.last_shot().hit);
+}
+
+TEST_F(GunTest, PlayerControlsFireAndAimTheSelectedGun)
+{
+    Gun& gun = *rack.selected();
+    const int before = gun.ammo_in_magazine;
+    game.input().tap_key(engine::Key::Mouse0);
+    game.step();
+    EXPECT_EQ(gun.ammo_in_magazine, before - 1) << "the left button fires";
+    game.run_for(1.0);
+    engine::TouchInput::tap_button("Fire");
+    game.step();
+    EXPECT_EQ(gun.ammo_in_magazine, before - 2) << "so does the touch fire button";
+    game.input().tap_key(engine::Key::Mouse1);
+    game.step();
+    EXPECT_TRUE(gun.is_aiming());
+    engine::TouchInput::tap_button("Aim");
+    game.step();
+    EXPECT_FALSE(gun.is_aiming());
+    rack.fire_button.clear();
+    game.run_for(1.0);
+    game.input().tap_key(engine::Key::Mouse0);
+    game.step();
+    EXPECT_EQ(gun.ammo_in_magazine, before - 2) << "a rack without controls leaves firing to the game";
 }
 
 TEST_F(GunTest, EmptyMagazineReloadsFromSpareAmmunition)
