@@ -1,6 +1,7 @@
 // Navigation: a herd of agents walking looping four-point routes on a 200 x 200 m
 // navigation mesh, stepped through the engine's frame loop.
 #include "bench/bench.h"
+#include "bench/bench_ground.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/reflection.h"
@@ -39,15 +40,7 @@ HUNT_BENCH("navigation_agents")
     engine.add_service(std::make_unique<engine::PhysicsWorld>(engine));
     auto& nav = engine.add_service(std::make_unique<engine::NavigationService>(engine, engine::NavMeshSettings{}));
 
-    engine::GameObject& land = engine.create_object("Land");
-    land.transform().set_position({-100.0f, 0.0f, -100.0f});
-    auto& terrain = land.add_component<engine::TerrainCollider>();
-    terrain.columns = 101;
-    terrain.rows = 101;
-    terrain.spacing = 2.0f;
-    for (int z = 0; z < terrain.rows; ++z)
-        for (int x = 0; x < terrain.columns; ++x)
-            terrain.heights.push_back(0.8f * std::sin(x * 0.25f) * std::cos(z * 0.15f));
+    bench::add_rolling_ground(engine, 0.8f, 0.25f, 0.15f);
     double build_start = bench::now_seconds();
     if (!nav.build())
         return;

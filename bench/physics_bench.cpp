@@ -1,6 +1,7 @@
 // Physics: ray casts against a scene of 1,000 colliders, and the step of a scene
 // with 500 simulated bodies.
 #include "bench/bench.h"
+#include "bench/bench_ground.h"
 
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
@@ -13,18 +14,7 @@
 namespace {
 
 // A 200 x 200 m terrain to stand things on.
-void add_ground(engine::Engine& engine)
-{
-    engine::GameObject& land = engine.create_object("Land");
-    land.transform().set_position({-100.0f, 0.0f, -100.0f});
-    auto& terrain = land.add_component<engine::TerrainCollider>();
-    terrain.columns = 101;
-    terrain.rows = 101;
-    terrain.spacing = 2.0f;
-    for (int z = 0; z < terrain.rows; ++z)
-        for (int x = 0; x < terrain.columns; ++x)
-            terrain.heights.push_back(0.5f * std::sin(x * 0.3f) * std::cos(z * 0.2f));
-}
+void add_ground(engine::Engine& engine) { bench::add_rolling_ground(engine, 0.5f, 0.3f, 0.2f); }
 
 HUNT_BENCH("raycast")
 {
