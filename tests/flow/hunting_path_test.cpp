@@ -35,14 +35,7 @@ protected:
 
     // Runs frames until the scene is active. A scene loaded in the background is
     // parsed on another thread, so the frames leave it a moment of real time.
-    bool reach(const std::string& name)
-    {
-        for (int frame = 0; frame < 5000 && scene() != name; ++frame) {
-            game.step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return scene() == name;
-    }
+    bool reach(const std::string& name) { return game.step_until_scene(name); }
 
     void open_main_menu()
     {

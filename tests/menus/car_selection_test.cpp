@@ -219,10 +219,7 @@ TEST(CarSelection, PlayLoadsTheMissionSceneInTheBackground)
     ASSERT_TRUE(game.click("Canvas/Shop/Play"));
     EXPECT_EQ(Constants::scenetoload, 2);
     // The scene is parsed on a worker thread: step until it switches, bounded.
-    for (int i = 0; i < 5000 && game.engine().scenes().active_scene_name() != "Mission"; ++i) {
-        game.step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    game.step_until_scene("Mission");
     EXPECT_EQ(game.engine().scenes().active_scene_name(), "Mission");
 }
 

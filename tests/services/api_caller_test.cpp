@@ -31,19 +31,6 @@ ENGINE_REGISTER(InitadsProbe, "InitadsProbe") { r.method("Initads", &InitadsProb
 
 namespace {
 
-// Steps frames until `done` holds (the request completes on another thread).
-bool step_until(test::Harness& game, const std::function<bool()>& done)
-{
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        game.step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
 std::string own_version() { return std::string(engine::Application::version()); }
 
 struct Online {
@@ -91,7 +78,7 @@ struct Online {
     void fetch()
     {
         caller().GenerateRequest();
-        ASSERT_TRUE(step_until(game, [&] { return InitadsProbe::calls > 0 || popup().active_self(); }));
+        ASSERT_TRUE(game.step_until([&] { return InitadsProbe::calls > 0 || popup().active_self(); }));
     }
 };
 
@@ -193,7 +180,7 @@ TEST(ApiCaller, NetworkFailureKeepsTheRestoredRecord)
         Online online({}, /*serve=*/false);
         online.caller().GameConfigInit();
         online.caller().GenerateRequest();
-        ASSERT_TRUE(step_until(online.game, [] { return InitadsProbe::calls > 0; }));
+        ASSERT_TRUE(online.game.step_until([] { return InitadsProbe::calls > 0; }));
         EXPECT_FALSE(online.popup().active_self());
         EXPECT_FALSE(online.game.log().contains("pa&ss"));
     }
@@ -203,7 +190,7 @@ TEST(ApiCaller, NetworkFailureKeepsTheRestoredRecord)
         engine::Prefs::set_string("CurrentVersion", "0.0.0-old");
         online.caller().GameConfigInit();
         online.caller().GenerateRequest();
-        ASSERT_TRUE(step_until(online.game, [&] { return online.popup().active_self(); }));
+        ASSERT_TRUE(online.game.step_until([&] { return online.popup().active_self(); }));
         EXPECT_EQ(InitadsProbe::calls, 0);
         EXPECT_EQ(online.caller().jsd.CurrentVersion, "0.0.0-old");
     }

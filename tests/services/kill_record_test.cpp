@@ -50,13 +50,8 @@ struct RecordService {
     {
         Gameover& menu = game.engine().create_object("Gameover").add_component<Gameover>();
         menu.start_routine(menu.Upload(level));
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!game.logged("Erro: ") && !game.logged("All OK")) {
-            if (std::chrono::steady_clock::now() > until)
-                return false;
-            game.step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        if (!game.step_until([&] { return game.logged("Erro: ") || game.logged("All OK"); }))
+            return false;
         game.step();
         return true;
     }

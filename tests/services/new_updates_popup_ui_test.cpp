@@ -49,18 +49,6 @@ TEST(NewUpdatesPopupUI, ReadsTheReleasedVersionFromThePage)
     }
 }
 
-bool step_until(test::Harness& game, const std::function<bool()>& done)
-{
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        game.step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
 struct UpdatePage {
     test::WebServer server;
     std::string page = page_with("0.0.1-old");
@@ -91,7 +79,7 @@ struct UpdatePage {
     void check(const std::string& scene = "Updates")
     {
         game.load_scene(scene);
-        ASSERT_TRUE(step_until(game, [] { return NewUpdatesPopupUI::isAlreadyCheckedForUpdates; }));
+        ASSERT_TRUE(game.step_until([] { return NewUpdatesPopupUI::isAlreadyCheckedForUpdates; }));
         game.step();
     }
 };
@@ -145,7 +133,7 @@ TEST(NewUpdatesPopupUI, ADestroyedCheckLeavesTheRunUnchecked)
     UpdatePage online;
     online.hold_seconds = 5;
     online.game.load_scene("Updates");
-    ASSERT_TRUE(step_until(online.game, [&] { return online.reached.load(); }));
+    ASSERT_TRUE(online.game.step_until([&] { return online.reached.load(); }));
     online.game.step();
     online.game.engine().destroy(*online.game.find("Updates"));
     online.game.step(3);

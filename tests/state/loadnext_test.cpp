@@ -36,14 +36,7 @@ struct LoadingScreen {
     }
 
     // The menu is parsed in the background: frames go on until it is switched in.
-    bool reached_menu()
-    {
-        for (int i = 0; i < 5000 && game.engine().scenes().active_scene_name() != "MainMenu"; ++i) {
-            game.step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return game.engine().scenes().active_scene_name() == "MainMenu";
-    }
+    bool reached_menu() { return game.step_until_scene("MainMenu"); }
 };
 
 } // namespace

@@ -105,10 +105,7 @@ TEST(SplashScreen, LoadsTheMainMenuTwoSecondsAfterCreationEvenWithoutTheVideo)
     EXPECT_FALSE(game.find("Video")->get_component<engine::VideoPlayer>()->is_playing());
 
     // The menu is parsed in the background: frames go on until it is switched in.
-    for (int frame = 0; frame < 5000 && game.engine().scenes().active_scene_name() != "MainMenu"; ++frame) {
-        game.step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    game.step_until_scene("MainMenu");
     EXPECT_EQ(game.engine().scenes().active_scene_index(), 1);
     EXPECT_EQ(game.error_count(), 0u);
 }

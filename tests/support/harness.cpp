@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <cstdlib>
 #include <string_view>
 #include <unistd.h>
@@ -89,6 +91,23 @@ void Harness::step(int frames)
 {
     for (int i = 0; i < frames; ++i)
         m_engine->step();
+}
+
+bool Harness::step_until(const std::function<bool()>& done, double max_seconds)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(max_seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        m_engine->step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+bool Harness::step_until_scene(const std::string& name, double max_seconds)
+{
+    return step_until([&] { return m_engine->scenes().active_scene_name() == name; }, max_seconds);
 }
 
 void Harness::run_for(double seconds)

@@ -16,6 +16,7 @@
 #include "engine/core/service_registry.h"
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -53,6 +54,12 @@ public:
     void step(int frames = 1);
     // Steps frames until `seconds` of unscaled time have passed.
     void run_for(double seconds);
+    // Steps frames, each followed by a millisecond of real time, until `done` holds
+    // or `max_seconds` of real time have passed: for work finished on other threads
+    // (scenes parsed in the background, web requests). Returns whether `done` held.
+    bool step_until(const std::function<bool()>& done, double max_seconds = 10.0);
+    // `step_until` the scene named `name` is the active one.
+    bool step_until_scene(const std::string& name, double max_seconds = 10.0);
 
     // Presses a button widget by object path ("Canvas/Panel/Play"); false when there
     // is no active, interactable button there.

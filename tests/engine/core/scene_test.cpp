@@ -96,13 +96,7 @@ ENGINE_REGISTER(Catalogue, "Test.Catalogue")
 class SceneTest : public ::testing::Test {
 protected:
     // Parsing runs on a worker thread: give it real time, a bounded amount.
-    void step_until(const std::function<bool()>& done)
-    {
-        for (int i = 0; i < 5000 && !done(); ++i) {
-            game.step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
+    void step_until(const std::function<bool()>& done) { game.step_until(done); }
     test::Harness game = test::Harness::boot({.content = "tests/fixtures/core", .services = false});
 };
 
