@@ -13,6 +13,7 @@
 #include "state/pref_keys.h"
 #include "state/ui_manager.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -36,6 +37,7 @@ ENGINE_REGISTER(Gun_Selection, "Gun_Selection")
     r.method("CheckCarUnlock", &Gun_Selection::CheckCarUnlock);
     r.method("Buy", &Gun_Selection::Buy);
     r.method("OnClick", &Gun_Selection::OnClick);
+    r.method("Step", &Gun_Selection::Step);
     r.method("LoadScene", &Gun_Selection::LoadScene);
     r.method("Back", &Gun_Selection::Back);
 }
@@ -216,6 +218,19 @@ void Gun_Selection::OnClick(int btn_input)
     const ObjectProperties& weapon = objectProperties[static_cast<size_t>(n)];
     show(weapon.Obj, true, "a weapon's model");
     set_text(Namestxt, weapon.Name, "name");
+}
+
+void Gun_Selection::Step(int delta)
+{
+    const int count = static_cast<int>(ArGuns.size());
+    if (count == 0) {
+        engine::Log::error("weapon shop: no weapons to step through");
+        return;
+    }
+    const int shown = std::clamp(static_cast<int>(Constants::currentcar), 0, count - 1);
+    const int next = static_cast<int>(((int64_t {shown} + delta) % count + count) % count);
+    engine::Prefs::set_int(PrefKeys::AnimalSelection, next);
+    SelectByIndex(next);
 }
 
 void Gun_Selection::LoadScene() { engine::Engine::current().scenes().load_scene(GUI_Controller::SceneToLoad); }

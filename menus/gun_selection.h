@@ -55,6 +55,10 @@ public:
     void Buy();
     // Steps the sniper list's display model by `btn_input` (-1, +1), within the list.
     void OnClick(int btn_input);
+    // The carousel: shows the weapon `delta` places from the shown one, wrapping
+    // around the list, exactly as its Gun button would (model, stats, price, buy
+    // state), and keeps "AnimalSelection" at that weapon.
+    void Step(int delta);
     // Opens the mission scene.
     void LoadScene();
     // Back to "MainMenu" with the loading overlay.

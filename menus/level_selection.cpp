@@ -12,6 +12,7 @@
 #include "engine/ui/text.h"
 #include "menus/level_info.h"
 #include "mission/gui_controller.h"
+#include "mission/level_maps.h"
 #include "state/constants.h"
 #include "state/level_manager.h"
 #include "state/ui_manager.h"
@@ -28,6 +29,7 @@ ENGINE_REGISTER(LevelMode, "LevelMode")
 ENGINE_REGISTER(LevelSelection, "LevelSelection")
 {
     r.field("LevelData", &LevelSelection::LevelData);
+    r.field("IndustryLevelData", &LevelSelection::IndustryLevelData);
     r.field("LevelPrefab", &LevelSelection::LevelPrefab);
     r.field("LevelContentList", &LevelSelection::LevelContentList);
     r.field("LevelModes", &LevelSelection::LevelModes);
@@ -73,12 +75,16 @@ void LevelSelection::on_first_frame()
     show_progress();
 }
 
+const LevelManager* LevelSelection::catalogue() const { return LevelMaps::in_use(LevelData, IndustryLevelData, describe()); }
+
 void LevelSelection::build_list()
 {
-    const LevelManager& catalogue = *LevelData;
+    const LevelManager* catalogue = this->catalogue();
+    if (!catalogue)
+        return;
     engine::Transform& content = LevelContentList->transform();
-    for (size_t i = 0; i < catalogue.Levels.size(); ++i) {
-        const LevelManager::LevelInfo& level = catalogue.Levels[i];
+    for (size_t i = 0; i < catalogue->Levels.size(); ++i) {
+        const LevelManager::LevelInfo& level = catalogue->Levels[i];
         engine::Ref<engine::GameObject> made = engine::instantiate(LevelPrefab, {.parent = &content});
         engine::GameObject* object = made.get();
         if (!object)
@@ -105,7 +111,8 @@ void LevelSelection::build_list()
 
 void LevelSelection::show_progress()
 {
-    const int32_t levels = LevelData ? static_cast<int32_t>(LevelData->Levels.size()) : 0;
+    const LevelManager* shown = LevelMaps::industry_in_use() ? IndustryLevelData.get() : LevelData.get();
+    const int32_t levels = shown ? static_cast<int32_t>(shown->Levels.size()) : 0;
     for (size_t j = 0; j < buttons.size(); ++j) {
         engine::Button* button = buttons[j].get();
         if (!button) {

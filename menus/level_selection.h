@@ -16,6 +16,10 @@
 //
 // When several sprite sets are listed, each is applied in turn, so the last set's
 // sprites are the ones shown.
+//
+// Each map has its own catalogue: `LevelData` is the desert map's, `IndustryLevelData`
+// the industry map's, and the list shows the one of the map in use
+// (mission/level_maps.h).
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
@@ -42,7 +46,8 @@ struct LevelMode {
 
 class LevelSelection final : public engine::Behaviour {
 public:
-    engine::Ref<LevelManager> LevelData;            // the level catalogue
+    engine::Ref<LevelManager> LevelData;            // the desert map's level catalogue
+    engine::Ref<LevelManager> IndustryLevelData;    // the industry map's level catalogue
     engine::TemplateRef LevelPrefab;                // one level button
     engine::Ref<engine::GameObject> LevelContentList; // scrolling content parenting the buttons
     std::vector<LevelMode> LevelModes;              // sprite sets, applied in order
@@ -67,4 +72,6 @@ private:
     // locked sprites. Leaves the content positioned for the highest open level.
     void show_progress();
     void build_list();
+    // The catalogue of the map in use; null (logged) when it is not set.
+    const LevelManager* catalogue() const;
 };

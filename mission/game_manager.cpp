@@ -11,6 +11,7 @@
 #include "engine/media/media_system.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/ui/text.h"
+#include "mission/ui_reference.h"
 #include "state/constants.h"
 #include "state/pref_keys.h"
 
@@ -217,7 +218,15 @@ void SniperMode::GameManager::InstantiateLevel()
     Constants::EnemyCounter = Constants::currentlevel + 1;
     // The kill target, so that a failed mission shows the kills made in it.
     Constants::TotalKills = Constants::EnemyCounter;
-    m_showing_enemies_left = true;
+    m_has_kill_target = true;
+    show_enemies_left();
+}
+
+void SniperMode::GameManager::set_kill_target(int32_t target)
+{
+    Constants::EnemyCounter = target;
+    Constants::TotalKills = target;
+    m_has_kill_target = true;
     show_enemies_left();
 }
 
@@ -227,11 +236,16 @@ void SniperMode::GameManager::show_enemies_left()
         text->set_text("Animals Left : " + std::to_string(std::max(Constants::EnemyCounter, 0)));
     else
         engine::Log::error(describe() + ": 'EnemyLeft' is not set");
+    // The HUD's kill figure: kills made in this mission. A scene without a HUD has
+    // nothing to show it on.
+    if (SniperMode::UiReference* hud = SniperMode::UiReference::This.get())
+        if (engine::Text* killed = hud->TotalKilled.get())
+            killed->set_text(std::to_string(std::max(Constants::TotalKills - Constants::EnemyCounter, 0)));
 }
 
 void SniperMode::GameManager::kill_counted()
 {
     SniperMode::GameManager* controller = instance.get();
-    if (controller && controller->m_showing_enemies_left)
+    if (controller && controller->m_has_kill_target)
         controller->show_enemies_left();
 }

@@ -131,13 +131,20 @@ public:
     void Addhealth(int) override { }
 
     // A hunted character has just been counted: the scene's hunting controller, if
-    // any, shows the new remaining count (never below 0). Before the level has been
-    // activated the text is left alone.
+    // any, shows the new remaining count (never below 0) and the HUD's `TotalKilled`
+    // the kills made (`TotalKills - EnemyCounter`). Before a kill target has been set
+    // the texts are left alone.
     static void kill_counted();
+    // Sets the mission's kill target for a mode without levels (a mode container's
+    // `MissionTarget`): `EnemyCounter` and `TotalKills` = `target`, and the counters
+    // are shown.
+    void set_kill_target(int32_t target);
+    // Whether this mission has a kill target (a level or a mode container set one).
+    bool has_kill_target() const { return m_has_kill_target; }
 
 private:
     void show_enemies_left();
-    bool m_showing_enemies_left = false;
+    bool m_has_kill_target = false;
 };
 
 } // namespace SniperMode

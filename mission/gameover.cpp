@@ -8,6 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/ui/text.h"
+#include "mission/level_maps.h"
 #include "services/adds_mobile_control.h"
 #include "services/kill_record.h"
 #include "state/constants.h"
@@ -19,6 +20,7 @@
 ENGINE_REGISTER(Gameover, "Gameover")
 {
     r.field("LevelData", &Gameover::LevelData);
+    r.field("IndustryLevelData", &Gameover::IndustryLevelData);
     r.field("Title", &Gameover::Title);
     r.field("Reward", &Gameover::Reward);
     r.field("TotalKilled", &Gameover::TotalKilled);
@@ -51,14 +53,7 @@ void load_scene(const std::string& name) { engine::Engine::current().scenes().lo
 
 void Gameover::on_first_frame() { engine::Time::set_scale(0.0f); }
 
-bool Gameover::has_next_level() const
-{
-    const LevelManager* catalogue = LevelData.get();
-    if (!catalogue)
-        return false;
-    int next = Constants::currentlevel + 1;
-    return next >= 1 && next <= static_cast<int>(catalogue->Levels.size());
-}
+const LevelManager* Gameover::catalogue() const { return LevelMaps::in_use(LevelData, IndustryLevelData, describe()); }
 
 int Gameover::pay_reward()
 {
@@ -71,9 +66,11 @@ int Gameover::pay_reward()
 void Gameover::LevelCompleteCall()
 {
     set_text(Title, "Mission Complete");
-    // The last level of the catalogue has no next level to offer.
+    // After the last level Next leads to the level list, so it is always offered.
     if (engine::GameObject* next = NextButton.get())
-        next->set_active(has_next_level());
+        next->set_active(true);
+    else
+        engine::Log::error(describe() + ": 'NextButton' is not set");
 
     // Completing the highest unlocked level unlocks the next one; growth stops once
     // 11 is stored.
@@ -95,21 +92,24 @@ void Gameover::LevelFailedCall()
 
 void Gameover::Next()
 {
-    if (!LevelData) {
-        engine::Log::error("Next: the menu has no level catalogue (LevelData), going to the main menu");
+    const LevelManager* levels = catalogue();
+    if (!levels) {
+        engine::Log::error("Next: going to the main menu instead");
         MainMenu();
         return;
     }
-    if (!has_next_level()) {
-        engine::Log::info("Next: level " + std::to_string(Constants::currentlevel) +
-                          " is the last of the catalogue, going to the main menu");
-        MainMenu();
-        return;
-    }
+    const int next = Constants::currentlevel + 1;
     engine::instantiate("Menus/Loading");
     Constants::SelectedAnimals.clear();
-    Constants::currentlevel += 1;
-    load_scene(LevelData->Levels[static_cast<size_t>(Constants::currentlevel - 1)].SceneName);
+    if (next >= 1 && next <= static_cast<int>(levels->Levels.size())) {
+        Constants::currentlevel = next;
+        load_scene(levels->Levels[static_cast<size_t>(next - 1)].SceneName);
+    } else {
+        // The map is done: its level list shows every level open. The level stays the
+        // last one played.
+        engine::Log::info("Next: level " + std::to_string(Constants::currentlevel) + " is the last of the map, opening the level list");
+        load_scene(after_last_level_scene);
+    }
     engine::destroy(game_object());
     AddsMobileControl::request_standard_video();
 }

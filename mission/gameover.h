@@ -9,6 +9,10 @@
 // `SniperMode::LevelClearMenu` and `SniperMode::LevelFailMenu` are the same menu
 // with another first-frame step ("Menus/LevelClearMenu", "Menus/LevelFailMenu").
 //
+// The next level comes from the catalogue of the map being played (`LevelData` for
+// the desert, `IndustryLevelData` for the industry map; mission/level_maps.h). After
+// the last level of the map, Next opens that map's level list ("LevelSelection").
+//
 // `Upload(LevelNo)` returns the kill-record upload routine (services/kill_record.h);
 // no button starts it, the caller starts it on the menu.
 
@@ -26,16 +30,17 @@ class Text;
 
 class Gameover : public engine::Behaviour {
 public:
-    engine::Ref<LevelManager> LevelData;         // catalogue, for the next level's scene
+    engine::Ref<LevelManager> LevelData;         // desert catalogue, for the next level's scene
+    engine::Ref<LevelManager> IndustryLevelData; // industry catalogue, likewise
     engine::Ref<engine::Text> Title;             // "Mission Complete" / "Mission Failed"
     engine::Ref<engine::Text> Reward;            // reward paid, in decimal
     engine::Ref<engine::Text> TotalKilled;       // kill figure, in decimal
-    engine::Ref<engine::GameObject> NextButton;  // shown on completion when a next level exists
+    engine::Ref<engine::GameObject> NextButton;  // shown on completion
 
     // First-frame operation: stops game time.
     void on_first_frame() override;
-    // Loads the level after the one just played; on the last level of the
-    // catalogue, the main menu.
+    // Loads the level after the one just played; after the last level of the map's
+    // catalogue, the level list.
     virtual void Next();
     virtual void MainMenu();
     virtual void OpenSettings();
@@ -53,9 +58,12 @@ public:
     // The kill-record upload for level `LevelNo` (text, sent unchanged).
     engine::Routine Upload(std::string LevelNo);
 
+    // The scene Next opens after the last level of a map.
+    static constexpr const char* after_last_level_scene = "LevelSelection";
+
 protected:
-    // True when the catalogue holds a level after the current one.
-    bool has_next_level() const;
+    // The catalogue of the map being played; null (logged) when it is not set.
+    const LevelManager* catalogue() const;
 };
 
 namespace SniperMode {

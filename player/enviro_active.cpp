@@ -64,6 +64,10 @@ void EnviroActive::on_create()
     for (size_t k = 0; k < count; ++k)
         if (engine::Gun* gun = rack_gun(k))
             gun->owned = owns_gun(static_cast<int>(k));
+    // The weapon chosen in the shop; an unowned or missing one leaves the rack's own
+    // choice (the first owned gun).
+    if (auto* rack = wapon->get_component<engine::WeaponRack>())
+        rack->select(Constants::currentcar);
 }
 
 void EnviroActive::Addhealth(int waveNo)

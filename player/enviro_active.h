@@ -6,7 +6,8 @@
 // `This`, and arms the weapon rack `wapon`: child k of the rack carries gun k, and
 // gun k is owned exactly when the stored "Ar" + k holds k (an absent key reads 0, so
 // gun 0 is always owned; a stored 2 under "Ar1" leaves gun 1 unowned). The rack
-// itself then selects the first owned gun.
+// then carries the weapon the shop left shown (`Constants::currentcar`) when it is
+// owned, and otherwise selects the first owned gun itself.
 //
 // Two bonuses are available to content (the game's code calls neither): `Addhealth`
 // adds hit points to `fpsplayer` with no cap (above the kit's maximum too), and

@@ -48,6 +48,7 @@ ENGINE_REGISTER(WeaponRack, "WeaponRack")
     r.method("toggle_aiming", &WeaponRack::toggle_aiming);
     r.field("fire_button", &WeaponRack::fire_button);
     r.field("aim_button", &WeaponRack::aim_button);
+    r.field("onAim", &WeaponRack::onAim);
 }
 
 // ---------------------------------------------------------------------------
@@ -245,6 +246,17 @@ void WeaponRack::on_frame()
         fire();
     if (!aim_button.empty() && (TouchInput::button_down(aim_button) || TouchInput::key_down(Key::Mouse1)))
         toggle_aiming();
+    report_aim();
+}
+
+void WeaponRack::report_aim()
+{
+    const Gun* g = selected();
+    const bool aiming = g && g->is_aiming();
+    if (aiming == m_aim_reported)
+        return;
+    m_aim_reported = aiming;
+    onAim.invoke(aiming);
 }
 
 } // namespace engine

@@ -19,6 +19,7 @@
 // of view when aiming stops or the gun is put away.
 
 #include "engine/core/component.h"
+#include "engine/core/event.h"
 #include "engine/physics/physics.h"
 
 #include <string>
@@ -92,6 +93,10 @@ private:
 // time; its object is active and the other guns' objects are not. While no owned
 // gun is selected (at the start, before the game has said which guns are owned, or
 // when the selected one stops being owned), the rack selects the first owned gun.
+//
+// `onAim` tells content when the selected gun's aim switches (a scope overlay, say):
+// it is raised after the frame's input with the new state (true: aiming), once per
+// change, whatever made it (the aim control, a gun put away, another gun selected).
 class WeaponRack final : public Behaviour {
 public:
     // The aiming camera of every gun in the rack; the main camera when unset.
@@ -101,6 +106,8 @@ public:
     // mouse button. Empty names leave the rack to the game's own calls.
     std::string fire_button = "Fire";
     std::string aim_button = "Aim";
+    // Raised with the new aiming state of the selected gun whenever it changes.
+    ValueEvent<bool> onAim;
 
     // Gun of child `index`; null when that child has none or there is no such child.
     Gun* gun(int index) const;
@@ -126,7 +133,9 @@ public:
 private:
     bool step(int direction);
     void select_first_owned();
+    void report_aim();
     int m_selected = -1;
+    bool m_aim_reported = false; // the aiming state `onAim` last announced
 };
 
 } // namespace engine

@@ -192,6 +192,35 @@ TEST(Gun_Selection, SelectByIndexWrapsAtTheEndAndRejectsOtherIndices)
     }
 }
 
+// The carousel steps from the weapon shown (whichever control showed it), wrapping,
+// and shows that one weapon exactly as its Gun button does.
+TEST(Gun_Selection, StepShowsTheNeighbourOfTheShownWeaponAsItsButtonWould)
+{
+    auto game = open_shop(GamePlayMode::ContractKilling);
+    ShopView view{game};
+    struct Case {
+        int from, delta, shown;
+    };
+    for (const Case& c : {Case{0, 1, 1}, Case{1, 1, 2}, Case{2, 1, 0}, Case{0, -1, 2}, Case{1, -1, 0}, Case{2, 4, 0}}) {
+        shop().SelectByIndex(c.from);
+        shop().Step(c.delta);
+        EXPECT_EQ(Constants::currentcar, c.shown) << c.from << " + " << c.delta;
+        EXPECT_EQ(engine::Prefs::get_int(PrefKeys::AnimalSelection), c.shown);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(view.shown("Canvas/Rifles/Rifle" + std::to_string(i)), i == c.shown);
+            EXPECT_EQ(view.shown("Canvas/WeaponButtons/Weapon" + std::to_string(i) + "/Marker"), i == c.shown);
+        }
+        EXPECT_EQ(view.can_continue(), c.shown == 0) << "only weapon 0 is owned";
+    }
+    shop().SelectByIndex(1);
+    EXPECT_EQ(view.text("Canvas/Zoom"), "-4x");
+    shop().Step(1);
+    shop().SelectByIndex(1);
+    shop().Step(0);
+    EXPECT_EQ(view.text("Canvas/Zoom"), "-4x") << "stats follow the carousel";
+    EXPECT_EQ(game.error_count(), 0u);
+}
+
 TEST(Gun_Selection, ShorterSniperListIsAContentErrorNotACrash)
 {
     auto game = open_shop(GamePlayMode::Story, 5000);

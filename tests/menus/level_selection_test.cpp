@@ -111,11 +111,15 @@ TEST(LevelSelection, EachMapShowsItsOwnProgress)
     EXPECT_EQ(game.engine().scenes().active_scene_name(), "LevelSelection");
     EXPECT_EQ(Constants::Key_ModeSelection, PrefKeys::UnlockLeveli);
     EXPECT_EQ(GUI_Controller::SceneToLoad, "Free Hunting");
-    EXPECT_EQ(level_list().buttons.size(), 5u); // rebuilt, not appended
+    // The industry map's own catalogue, rebuilt rather than appended.
+    ASSERT_EQ(level_list().buttons.size(), 3u);
+    EXPECT_EQ(info(1).Discription->text(), "Hunt 2 wolves\nby the sheds\n");
+    EXPECT_EQ(info(3).TotalTime, 60);
     EXPECT_EQ(open_count(), 2);
 
     ASSERT_TRUE(game.click("Canvas/Desert"));
     game.step(2);
+    EXPECT_EQ(level_list().buttons.size(), 5u);
     EXPECT_EQ(Constants::Key_ModeSelection, PrefKeys::UnlockLeveld);
     EXPECT_EQ(GUI_Controller::SceneToLoad, "Desert Hunting");
     EXPECT_EQ(open_count(), 4);

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -134,14 +135,14 @@ TEST(Gameover, RewardsOverManyCompletionsCoverTheWholeRange)
     EXPECT_TRUE(seen_high);
 }
 
-TEST(Gameover, NextButtonIsOfferedOnlyWhenTheCatalogueHasANextLevel)
+TEST(Gameover, NextButtonIsOfferedOnEveryCompletedLevel)
 {
     for (int level : {1, 2}) {
         auto game = boot_mission();
         Constants::currentlevel = level;
         open_menu(game).LevelCompleteCall();
         engine::GameObject* next = game.engine().find_all<Gameover>().front()->NextButton.get();
-        EXPECT_EQ(next->active_self(), level == 1) << "level " << level;
+        EXPECT_TRUE(next->active_self()) << "level " << level;
     }
 }
 
@@ -213,7 +214,7 @@ TEST(Gameover, NextLoadsTheFollowingLevelsScene)
     EXPECT_FALSE(game.find("Gameover"));
 }
 
-TEST(Gameover, NextOnTheLastLevelGoesToTheMainMenu)
+TEST(Gameover, NextAfterTheLastLevelOfTheMapOpensTheLevelList)
 {
     auto game = boot_mission();
     Constants::currentlevel = 2;
@@ -223,19 +224,46 @@ TEST(Gameover, NextOnTheLastLevelGoesToTheMainMenu)
     menu.Next();
     EXPECT_EQ(Constants::currentlevel, 2);
     game.step();
-    EXPECT_EQ(game.engine().scenes().active_scene_name(), "MainMenu");
-    EXPECT_TRUE(game.logged("last of the catalogue"));
+    EXPECT_EQ(game.engine().scenes().active_scene_name(), "LevelSelection");
+    EXPECT_TRUE(game.logged("last of the map"));
     EXPECT_EQ(game.error_count(), 0u);
 }
 
-TEST(Gameover, WithoutACatalogueNoNextLevelIsOfferedAndNextGoesToTheMainMenu)
+// Each map has its own catalogue: Next follows the one of the map in use, so the
+// industry map's level 2 comes after its level 1, and its last level leads back to
+// the level list.
+TEST(Gameover, NextUsesTheCatalogueOfTheMapBeingPlayed)
+{
+    struct Case {
+        std::string map_key;
+        int level;
+        std::string scene;
+    };
+    for (const Case& c : std::vector<Case>{{"UnlockLeveld", 1, "Story Hunting"},
+                                           {"UnlockLeveli", 1, "Night Forest"},
+                                           {"UnlockLeveli", 2, "Snow"},
+                                           {"UnlockLeveli", 3, "LevelSelection"}}) {
+        auto game = boot_mission();
+        Constants::Key_ModeSelection = c.map_key;
+        Constants::currentlevel = c.level;
+        Gameover& menu = open_menu(game);
+        menu.LevelCompleteCall();
+        game.step();
+        menu.Next();
+        game.step();
+        EXPECT_EQ(game.engine().scenes().active_scene_name(), c.scene) << c.map_key << " level " << c.level;
+        EXPECT_EQ(engine::Prefs::get_int(c.map_key), 1) << "progress goes to the map played";
+        EXPECT_EQ(engine::Prefs::get_int(c.map_key == "UnlockLeveli" ? "UnlockLeveld" : "UnlockLeveli"), 0);
+    }
+}
+
+TEST(Gameover, WithoutACatalogueNextGoesToTheMainMenu)
 {
     auto game = boot_mission();
     Constants::currentlevel = 1;
     Gameover& menu = open_menu(game);
     menu.LevelData = nullptr;
     menu.LevelCompleteCall();
-    EXPECT_FALSE(menu.NextButton->active_self());
     menu.Next();
     game.step();
     EXPECT_EQ(Constants::currentlevel, 1);

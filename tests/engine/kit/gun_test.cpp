@@ -236,4 +236,25 @@ TEST_F(GunTest, AimingZoomsTheCameraAndPuttingAwayRestoresIt)
     EXPECT_FALSE(guns[0]->is_aiming());
 }
 
+// The rack announces each change of the selected gun's aim once, whatever caused it:
+// the aim control, a call, or a gun put away while aimed.
+TEST_F(GunTest, RackAnnouncesEveryChangeOfAimOnce)
+{
+    std::vector<bool> heard;
+    rack.onAim.add_listener([&](const bool& aiming) { heard.push_back(aiming); });
+    game.input().tap_key(engine::Key::Mouse1);
+    game.step();
+    game.step();
+    EXPECT_EQ(heard, (std::vector<bool> {true})) << "the right button aims";
+    game.input().tap_key(engine::Key::Mouse1);
+    game.step();
+    EXPECT_EQ(heard, (std::vector<bool> {true, false}));
+    rack.set_aiming(true);
+    game.step();
+    rack.select(2); // the aimed gun is put away
+    game.step();
+    game.step();
+    EXPECT_EQ(heard, (std::vector<bool> {true, false, true, false}));
+}
+
 } // namespace
