@@ -17,6 +17,7 @@
 #include "state/ui_manager.h"
 
 #include <string>
+#include <string_view>
 
 namespace vehicle {
 
@@ -66,6 +67,21 @@ void register_course_rules(engine::TypeBuilder<T>& r)
 
 } // namespace
 
+void CourseRules::on_create()
+{
+    Constants::hurdle = false;
+    Constants::treefall = false;
+    Constants::wheeling = false;
+    Constants::checkpointcounter = 0;
+}
+
+void CourseRules::crash(float fail_after)
+{
+    Constants::hurdle = true;
+    engine::Time::set_scale(crash_time_scale);
+    invoke("LevelFailMenu", fail_after);
+}
+
 void CourseRules::on_first_frame()
 {
     if (engine::Prefs::get_int(PrefKeys::Mode) == checkpoint_mode) {
@@ -73,7 +89,9 @@ void CourseRules::on_first_frame()
         const std::string name = "Level0" + std::to_string(Constants::currentlevel) + "(Clone)";
         level = engine::find(name);
         checkpoints.clear();
-        if (!level) {
+        if (!level && totalcheckpoint == 0) {
+            // No checkpoints on this ride (the endless road): nothing to list.
+        } else if (!level) {
             engine::Log::error("playercontrol: no course instance named \"" + name + "\" for the checkpoint list");
         } else {
             const auto& course = level->transform();
@@ -128,9 +146,7 @@ void CourseRules::react_to_ground(engine::Collider& ground)
         engine::instantiate(firePrefacb, {.position = transform().position(), .rotation = transform().rotation()});
     else
         engine::Log::error("playercontrol: no fire effect template (firePrefacb) on " + describe());
-    Constants::hurdle = true;
-    engine::Time::set_scale(crash_time_scale);
-    invoke("LevelFailMenu", 1.0f);
+    crash(1.0f);
 }
 
 void CourseRules::update_sounds()
@@ -166,10 +182,8 @@ void CourseRules::on_collision_enter(const engine::Collision& collision)
     auto& other = *collision.collider;
     const auto& tag = other.game_object().tag();
     if (tag == "hurdle") {
-        Constants::hurdle = true;
         other.set_enabled(false);
-        engine::Time::set_scale(crash_time_scale);
-        invoke("LevelFailMenu", 0.5f);
+        crash(0.5f);
     } else if (tag == "tile") {
         if (auto* body = body_of(other))
             body->set_kinematic(false);
@@ -182,11 +196,8 @@ void CourseRules::on_trigger_enter(engine::Collider& other)
     const auto& tag = object.tag();
     if (tag == "parking" && Constants::checkpointcounter >= totalcheckpoint)
         invoke("LevelClearMenu", 1.0f);
-    if (tag == "hurdle") {
-        Constants::hurdle = true;
-        engine::Time::set_scale(crash_time_scale);
-        invoke("LevelFailMenu", 0.5f);
-    }
+    if (tag == "hurdle")
+        crash(0.5f);
     if (tag == "checkpoint" && once)
         take_checkpoint(object);
     if (tag == "treefall")
@@ -258,6 +269,8 @@ void CourseRules::open_end_menu(const char* name)
     if (m_end_menu_opened)
         return;
     m_end_menu_opened = true;
+    if (std::string_view(name) == "LevelClearMenu")
+        engine::Prefs::set_int(PrefKeys::unlocklevels1, engine::Prefs::get_int(PrefKeys::unlocklevels1) + 1);
     Manager::InstantitatePrefab(name);
     engine::Time::set_scale(0.0f);
 }

@@ -10,7 +10,8 @@
 //
 // In sub-mode 2 (stored "Mode") the first frame builds the checkpoint list from the
 // children of the course instance "Level0<currentlevel>(Clone)" and hides all but the
-// first; each checkpoint taken shows the next one.
+// first; each checkpoint taken shows the next one. A ride with no checkpoints at all
+// (the endless road) needs no course instance.
 //
 // Robustness (the course is content, so nothing here may take the ride down):
 // - A ground contact reacts once when it begins, not again in every frame it lasts:
@@ -22,6 +23,14 @@
 //   parking entered twice, would otherwise stack menus and pay the reward twice).
 // - Missing content (no course instance, fewer children than checkpoints, fewer than
 //   three bird calls, no fire template, no text) is logged and that step skipped.
+//
+// - A ride starts clean: when the controller is created, the crash, falling-tree and
+//   wheelie flags and the checkpoint count of an earlier ride are cleared (nothing
+//   else resets them, and a crash left set would circle the camera around the next
+//   ride from its start, a count left over would open the parking at once).
+//
+// Riding progress: every course cleared adds 1 to the stored "unlocklevels1", which
+// the vehicle main menu reads to unlock its endless buttons (after 6 and 11 clears).
 //
 // The twins differ only in the menu-template manager that creates the level-end
 // menus: `playercontrol` uses `UIManager`, `SniperMode::playercontrol` uses
@@ -72,10 +81,16 @@ public:
     // Time scale of the crash's slow motion.
     static constexpr float crash_time_scale = 0.3f;
 
+    void on_create() override;
     void on_first_frame() override;
     void on_frame() override;
     void on_collision_enter(const engine::Collision& collision) override;
     void on_trigger_enter(engine::Collider& other) override;
+
+    // The crash of a bomb or a hurdle: `Constants::hurdle` set, slow motion, and the
+    // fail menu `fail_after` seconds of game time later. The vehicle's own drive
+    // calls it when the vehicle falls off the course.
+    void crash(float fail_after);
 
     // Delayed calls by name.
     void OnceTrue();

@@ -63,6 +63,9 @@ void SmoothFollow::after_frame()
 
     if (Constants::hurdle) {
         engine::Log::info("shouldrotate");
+        // The vehicle may have been created after the camera's first frame.
+        if (!biker)
+            biker = engine::find_with_tag("biker");
         if (auto* centre = biker.get()) {
             const glm::vec3 pivot = centre->transform().position();
             const glm::quat turn = glm::angleAxis(glm::radians(crash_orbit_speed * dt), glm::vec3{0.0f, 1.0f, 0.0f});
