@@ -255,6 +255,11 @@ void CarSelection::CheckCarUnlock()
     int32_t price = 0;
     if (tag && tag->active_self() && price_of(index, price))
         set_first_child_text(scorebg, "scorebg", "$" + std::to_string(price));
+    // The buy button names the price of the item it buys, not of the item shown
+    // first.
+    engine::GameObject* buy = buybutton.get();
+    if (buy && buy->active_self() && price_of(index, price))
+        set_first_child_text(buybutton, "buybutton", std::to_string(price));
 
     if (index >= 0 && index < static_cast<int>(Names.size()))
         set_text(Namestxt, "Namestxt", Names[static_cast<size_t>(index)]);

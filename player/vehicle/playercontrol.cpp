@@ -107,6 +107,9 @@ void CourseRules::on_first_frame()
                     child->game_object().set_active(false);
             }
         }
+        // The rider sees from the start how many are to pass.
+        if (auto* text = checkpointtext.get())
+            text->set_text(std::to_string(totalcheckpoint));
     }
     cycletyre = audio_of_tag("cycletyre");
     cycleneutral = audio_of_tag("cycleneutral");

@@ -48,6 +48,19 @@ protected:
         game.step();
     }
 
+    // "MainMenu" is the vehicle main menu: its own consent once, then its Hunting
+    // button back to the hunting main menu.
+    void back_to_hunting()
+    {
+        if (game.find("MainMenu/Canvas/Privacy")) {
+            ASSERT_TRUE(game.click("MainMenu/Canvas/Privacy/Accept"));
+            game.step();
+        }
+        ASSERT_TRUE(game.click("MainMenu/Canvas/Main/Hunting"));
+        ASSERT_TRUE(reach("MainMenuSniper"));
+        game.step();
+    }
+
     // Main menu -> level list -> level 1 -> weapon shop -> the mission's briefing.
     void start_first_level()
     {
@@ -123,7 +136,8 @@ TEST_F(HuntingPath, FromTheSplashToACompletedMissionAndBack)
     menu->MainMenu();
     ASSERT_TRUE(reach("MainMenu"));
     game.step();
-    EXPECT_NE(game.find("Canvas/Main/Hunt"), nullptr) << "home is the hunting main menu";
+    ASSERT_NO_FATAL_FAILURE(back_to_hunting());
+    EXPECT_NE(game.find("Canvas/Main/Hunt"), nullptr) << "the vehicle menu's Hunting button leads home";
     EXPECT_EQ(game.error_count(), 0u);
 }
 
@@ -156,6 +170,7 @@ TEST_F(HuntingPath, MenuButtonsOnlyLeadToShippedScenes)
     ASSERT_TRUE(game.click("Canvas/Back"));
     ASSERT_TRUE(reach("MainMenu"));
     game.step();
+    ASSERT_NO_FATAL_FAILURE(back_to_hunting());
     ASSERT_TRUE(game.click("Canvas/Main/Hunt"));
     ASSERT_TRUE(reach("LevelSelection"));
     game.step();
