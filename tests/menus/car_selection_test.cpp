@@ -102,6 +102,7 @@ TEST(CarSelection, SelectingAnItemShowsItsModelMarkerAndPrice)
     EXPECT_TRUE(active(game, "Canvas/Shop/Buy"));
     EXPECT_TRUE(active(game, "Canvas/Shop/PriceTag"));
     EXPECT_EQ(text_at(game, "Canvas/Shop/PriceTag/Price"), "$250");
+    EXPECT_EQ(text_at(game, "Canvas/Shop/Buy/Price"), "250") << "the buy button names the price it pays";
     EXPECT_EQ(text_at(game, "Canvas/Shop/Name"), "Hauler"); // the name shows for items not owned too
     EXPECT_FALSE(continue_allowed(game));
     EXPECT_TRUE(clicked(game));

@@ -146,3 +146,19 @@ TEST(RidingCamera, CirclesTheBikerAfterACrash)
     EXPECT_NEAR(turned, 150.0f, 1.0f) << "150 degrees about world up";
     EXPECT_NEAR(glm::dot(view.forward(), glm::normalize(follow->target->position() - now)), 1.0f, 1e-4f);
 }
+
+TEST(RidingCamera, FindsAVehicleMadeAfterItsFirstFrameForTheCrashView)
+{
+    auto game = test::Harness::boot({.content = "tests/fixtures/vehicle", .seed = 3});
+    Constants::CurrentSelectedMode = GamePlayMode::Story;
+    game.load_scene("Ride");
+    auto& camera = engine::create_object("RidingCamera");
+    auto& follow = camera.add_component<SmoothFollow>();
+    game.step();
+    EXPECT_FALSE(follow.biker) << "no vehicle yet at the camera's first frame";
+    game.run_for(0.5); // the ride creates bike1 with its biker
+    ASSERT_NE(engine::find_with_tag("biker"), nullptr);
+    Constants::hurdle = true;
+    game.step();
+    EXPECT_EQ(follow.biker.get(), engine::find_with_tag("biker"));
+}

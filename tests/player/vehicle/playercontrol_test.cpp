@@ -69,6 +69,7 @@ TEST(CourseCheckpoints, TakenInOrderUntilTheParkingCompletesTheLevel)
     auto& c = *course.control;
     ASSERT_EQ(c.totalcheckpoint, 4);
     ASSERT_EQ(c.checkpoints.size(), 4u);
+    EXPECT_EQ(c.checkpointtext->text(), "4") << "the count shows from the start";
     EXPECT_EQ(c.level.get(), course.game.find("Level03(Clone)"));
     EXPECT_TRUE(c.checkpoints[0]->active_self());
     for (size_t i = 1; i < 4; ++i)
@@ -326,4 +327,52 @@ TEST(CourseSounds, RidingAndFreeWheelingFollowSpeedAndThrottle)
         EXPECT_EQ(course.control->cycletyre->is_playing(), k.tyre);
         EXPECT_EQ(course.control->cycleneutral->is_playing(), k.neutral);
     }
+}
+
+TEST(CourseRide, ANewRideStartsWithoutTheLastOnesCrashAndCount)
+{
+    auto game = test::Harness::boot({.content = "tests/fixtures/vehicle", .seed = 3});
+    Constants::hurdle = true;
+    Constants::treefall = true;
+    Constants::wheeling = true;
+    Constants::checkpointcounter = 4;
+    engine::Prefs::set_int(PrefKeys::Mode, 2);
+    Constants::currentlevel = 3;
+    game.load_scene("Course");
+    game.step();
+    EXPECT_FALSE(Constants::hurdle);
+    EXPECT_FALSE(Constants::treefall);
+    EXPECT_FALSE(Constants::wheeling);
+    EXPECT_EQ(Constants::checkpointcounter, 0);
+    // So the parking waits for this ride's checkpoints.
+    auto* control = engine::find_first<SniperMode::playercontrol>();
+    control->on_trigger_enter(*game.find("Parking")->get_component<engine::Collider>());
+    game.run_for(1.5);
+    EXPECT_TRUE(engine::find_all<SniperMode::LevelClearMenu>().empty());
+}
+
+TEST(CourseRide, EveryClearedCourseCountsTowardsTheEndlessUnlocks)
+{
+    for (bool cleared : {true, false}) {
+        SCOPED_TRACE(cleared ? "cleared" : "failed");
+        Course course(0);
+        engine::Prefs::set_int(PrefKeys::unlocklevels1, 5);
+        if (cleared)
+            course.control->LevelClearMenu();
+        else
+            course.control->LevelFailMenu();
+        course.control->LevelClearMenu(); // a second end menu is never opened, nor counted
+        EXPECT_EQ(engine::Prefs::get_int(PrefKeys::unlocklevels1), cleared ? 6 : 5);
+    }
+}
+
+TEST(CourseRide, WithNoCheckpointsTheCheckpointModeNeedsNoCourse)
+{
+    auto game = test::Harness::boot({.content = "tests/fixtures/vehicle", .seed = 3});
+    engine::Prefs::set_int(PrefKeys::Mode, 2);
+    Constants::currentlevel = 3;
+    game.load_scene("Drive"); // a road without checkpoints or a course instance
+    game.step();
+    EXPECT_EQ(engine::find_first<SniperMode::playercontrol>()->totalcheckpoint, 0);
+    EXPECT_EQ(game.error_count(), 0u);
 }
