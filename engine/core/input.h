@@ -27,6 +27,7 @@ enum class Key : uint8_t {
     E,
     R,
     F,
+    P,
     Left,
     Right,
     Up,

@@ -10,6 +10,7 @@ void Canvas::reflect(TypeBuilder<Canvas>& r)
 {
     r.field("render_camera", &Canvas::m_render_camera);
     r.field("sort_order", &Canvas::m_sort_order);
+    r.field("play_hud", &Canvas::m_play_hud);
 }
 
 bool Canvas::is_root() const

@@ -3,6 +3,10 @@
 // above it covers the whole screen; its children lay out inside it by their
 // rectangle transforms and are drawn in tree order (later on top), canvases in
 // ascending `sort_order` (ties in object order).
+//
+// `play_hud` marks the controls under a canvas (root or nested) as part of the play
+// HUD: they stay on screen during play without freeing the pointer the game has
+// captured (engine/input/device_input.h).
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
@@ -21,6 +25,9 @@ public:
     int sort_order() const { return m_sort_order; }
     void set_sort_order(int order) { m_sort_order = order; }
 
+    bool play_hud() const { return m_play_hud; }
+    void set_play_hud(bool on) { m_play_hud = on; }
+
     // Whether no canvas is above this one.
     bool is_root() const;
 
@@ -29,6 +36,7 @@ public:
 private:
     Ref<Camera> m_render_camera;
     int m_sort_order = 0;
+    bool m_play_hud = false;
 };
 
 } // namespace engine

@@ -165,6 +165,59 @@ GameObject* UiService::widget_at(glm::vec2 screen_point) const
     return nullptr;
 }
 
+bool UiService::is_widget(const GameObject& object) const
+{
+    if (!object.active_in_hierarchy() || object.destroy_requested())
+        return false;
+    const Canvas* root = nullptr;
+    for (const Transform* t = &object.transform(); t; t = t->parent())
+        if (const Canvas* c = t->game_object().get_component<Canvas>())
+            root = c;
+    return root && root->enabled();
+}
+
+Rect UiService::widget_rect(const GameObject& object) { return RectTransform::screen_rect(object); }
+
+bool UiService::on_screen(const GameObject& object) const
+{
+    if (!is_widget(object))
+        return false;
+    const Rect r = widget_rect(object);
+    const glm::vec2 screen = screen_size();
+    if (!(r.width > 0.0f && r.height > 0.0f))
+        return false;
+    return r.x < screen.x && r.x + r.width > 0.0f && r.y < screen.y && r.y + r.height > 0.0f;
+}
+
+Selectable* UiService::press_receiver(GameObject* hit)
+{
+    for (Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent()) {
+        if (auto* s = t->game_object().get_component<Selectable>())
+            return s;
+        if (t->game_object().get_component<Canvas>())
+            return nullptr;
+    }
+    return nullptr;
+}
+
+bool UiService::in_play_hud(const GameObject& object)
+{
+    for (const Transform* t = &object.transform(); t; t = t->parent())
+        if (const Canvas* c = t->game_object().get_component<Canvas>(); c && c->play_hud())
+            return true;
+    return false;
+}
+
+std::vector<Selectable*> UiService::controls_on_screen() const
+{
+    std::vector<Selectable*> out;
+    for (GameObject* w : widgets_in_draw_order())
+        for (Selectable* s : w->get_components<Selectable>())
+            if (s->accepts_input() && on_screen(*w))
+                out.push_back(s);
+    return out;
+}
+
 bool UiService::wants_pointer(glm::vec2 screen_point) const
 {
     return m_dragging || widget_at(screen_point) != nullptr || m_gui.button_at(m_gui.from_screen_point(screen_point));
@@ -177,18 +230,10 @@ void UiService::press_at(glm::vec2 screen_point) { m_pending_presses.push_back(s
 
 void UiService::deliver_press(glm::vec2 screen_point)
 {
-    GameObject* hit = widget_at(screen_point);
-    // The press belongs to the nearest selectable at or above the widget hit (the
-    // image of a button, the label on it); one that does not accept input swallows it.
-    for (Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent()) {
-        if (auto* s = t->game_object().get_component<Selectable>()) {
-            if (s->accepts_input())
-                guarded(s, "press", [&] { s->press(screen_point); });
-            return;
-        }
-        if (t->game_object().get_component<Canvas>())
-            return;
-    }
+    // The press belongs to the nearest selectable at or above the widget hit; one
+    // that does not accept input swallows it.
+    if (Selectable* s = press_receiver(widget_at(screen_point)); s && s->accepts_input())
+        guarded(s, "press", [&] { s->press(screen_point); });
 }
 
 // ---------------------------------------------------------------------------

@@ -19,6 +19,10 @@
 // Drags go to the dragged object: `on_begin_drag`, `on_drag` for each move,
 // `on_end_drag`, to each of its running behaviours, and a selectable on it (a
 // slider or scrollbar) follows the pointer from where the drag starts.
+//
+// Raw device events reach the service through engine::DeviceInput
+// (engine/input/device_input.h), which decides whether the interface or the game
+// gets the pointer; the geometry queries below are what it and the test door ask.
 
 #include "engine/core/input.h"
 #include "engine/core/ref.h"
@@ -35,6 +39,8 @@ namespace engine {
 class Canvas;
 class Engine;
 class GameObject;
+class Selectable;
+struct Rect;
 
 class UiService final : public Service {
 public:
@@ -68,6 +74,8 @@ public:
     // button of the last frame, or a drag is running: the game then leaves the
     // pointer to the interface.
     bool wants_pointer(glm::vec2 screen_point) const;
+    // Whether a drag of a widget by the desktop pointer is running.
+    bool dragging() const { return m_dragging; }
 
     // ---- Layout queries ----
     // Active, enabled root canvases, in drawing order.
@@ -77,6 +85,25 @@ public:
     std::vector<GameObject*> widgets_in_draw_order() const;
     // The topmost object under the point that catches the pointer; null for none.
     GameObject* widget_at(glm::vec2 screen_point) const;
+
+    // ---- Widget geometry ----
+    // Whether the object is drawn as a widget: active, not being destroyed, and under
+    // an active, enabled root canvas (or one itself).
+    bool is_widget(const GameObject& object) const;
+    // The smallest screen rectangle holding the object's corners (pixels, origin at
+    // the bottom left); its centre is where a click on the widget lands.
+    static Rect widget_rect(const GameObject& object);
+    // A widget of non-zero size that lies at least partly on the screen.
+    bool on_screen(const GameObject& object) const;
+    // The selectable a press on `hit` belongs to: the nearest one at or above it, up
+    // to its canvas (the image of a button, the label on it). Null for none, and for
+    // a null `hit`. It gets the press only if it accepts input.
+    static Selectable* press_receiver(GameObject* hit);
+    // Whether the object lies under a canvas marked as part of the play HUD.
+    static bool in_play_hud(const GameObject& object);
+    // The selectables a player can operate now: accepting input, on a widget that is
+    // on screen; in drawing order.
+    std::vector<Selectable*> controls_on_screen() const;
 
     void frame_start() override;
     void frame_end() override;

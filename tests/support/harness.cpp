@@ -1,6 +1,7 @@
 #include "tests/support/harness.h"
 
 #include "engine/core/statics.h"
+#include "engine/ui/ui_service.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,8 @@ Harness Harness::boot(Options options)
         config.values = options.values;
         engine::install_services(*h.m_engine, config);
     }
+    h.m_device = std::make_unique<engine::DeviceInput>(*h.m_engine);
+    h.m_door = std::make_unique<engine::InputDriver>(*h.m_engine, *h.m_device);
     if (!options.content.empty()) {
         auto library = std::make_unique<engine::ContentLibrary>(source_root() / options.content);
         h.m_content = library.get();
@@ -67,7 +70,9 @@ Harness Harness::boot(Options options)
 }
 
 Harness::Harness(Harness&& other) noexcept
-    : m_engine(std::move(other.m_engine)), m_content(other.m_content), m_log(std::move(other.m_log)), m_data_dir(std::move(other.m_data_dir))
+    : m_engine(std::move(other.m_engine)), m_device(std::move(other.m_device)), m_door(std::move(other.m_door)),
+      m_expected_errors(std::move(other.m_expected_errors)), m_content(other.m_content), m_log(std::move(other.m_log)),
+      m_data_dir(std::move(other.m_data_dir))
 {
     other.m_content = nullptr;
 }
@@ -76,6 +81,8 @@ Harness::~Harness()
 {
     if (!m_engine)
         return;
+    m_door.reset();
+    m_device.reset();
     m_engine.reset();
     engine::Log::clear_sinks();
     std::error_code ec;
@@ -87,10 +94,33 @@ void Harness::load_scene(const std::string& name)
     ASSERT_TRUE(m_engine->scenes().load_now(name)) << "scene '" << name << "' could not be loaded";
 }
 
+void Harness::check_errors()
+{
+    if (!m_log)
+        return;
+    for (const auto& entry : m_log->entries()) {
+        if (entry.level != engine::LogLevel::Error)
+            continue;
+        bool expected = false;
+        for (const auto& e : m_expected_errors)
+            expected = expected || entry.line.find(e) != std::string::npos;
+        if (!expected)
+            ADD_FAILURE() << "an error was logged that the test did not expect (declare it with expect_error): " << entry.line;
+    }
+}
+
+void Harness::begin_device_frame()
+{
+    const auto* ui = m_engine->service<engine::UiService>();
+    m_device->begin_frame(ui ? ui->screen_size() : engine::UiService::default_screen_size);
+}
+
 void Harness::step(int frames)
 {
-    for (int i = 0; i < frames; ++i)
+    for (int i = 0; i < frames; ++i) {
+        begin_device_frame();
         m_engine->step();
+    }
 }
 
 bool Harness::step_until(const std::function<bool()>& done, double max_seconds)
@@ -99,6 +129,7 @@ bool Harness::step_until(const std::function<bool()>& done, double max_seconds)
     while (!done()) {
         if (std::chrono::steady_clock::now() > until)
             return false;
+        begin_device_frame();
         m_engine->step();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -113,8 +144,10 @@ bool Harness::step_until_scene(const std::string& name, double max_seconds)
 void Harness::run_for(double seconds)
 {
     const double end = m_engine->time().unscaled_now() + seconds - 1e-9;
-    while (m_engine->time().unscaled_now() < end)
+    while (m_engine->time().unscaled_now() < end) {
+        begin_device_frame();
         m_engine->step();
+    }
 }
 
 } // namespace test

@@ -1,25 +1,37 @@
 #pragma once
 // The headless test harness: a fresh engine per test with the statics reset, the
 // services in a temporary data folder, a fixed frame time, a seeded random source,
-// input injection and a capture of the log.
+// the player's door (engine/input/input_driver.h) and a capture of the log.
 //
 //     auto game = test::Harness::boot({.content = "tests/fixtures/demo", .seed = 7});
 //     game.load_scene("Demo");
 //     game.step();                 // one frame at 1/60 s
 //     game.run_for(3.0);           // game seconds
-//     game.click("Canvas/Press");
+//     game.click("Canvas/Press");  // pointer down and up at its centre
+//     game.step();                 // the press reaches the button
 //     EXPECT_TRUE(game.logged("presses : 1"));
+//
+// The log is strict: an error line (LogLevel::Error) that the test did not declare
+// with `expect_error` fails the test when the harness goes away.
+//
+// Every frame the harness steps begins with the door's device frame
+// (`DeviceInput::begin_frame`), as the window's frames do; a test that calls
+// `engine().step()` itself skips it.
 
 #include "engine/content/content_library.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/service_registry.h"
+#include "engine/input/device_input.h"
+#include "engine/input/input_driver.h"
 
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace test {
 
@@ -61,14 +73,37 @@ public:
     // `step_until` the scene named `name` is the active one.
     bool step_until_scene(const std::string& name, double max_seconds = 10.0);
 
-    // Presses a button widget by object path ("Canvas/Panel/Play"); false when there
-    // is no active, interactable button there.
+    // ---- The player's door ----
+    // Clicks the widget at an object path ("Canvas/Panel/Play") through the door: the
+    // press reaches it in the next frame. When a player could not press it (missing,
+    // inactive, not interactable, of zero size, off the screen, covered, or the
+    // pointer is captured by the game) nothing is pressed, the test fails with the
+    // path and the reason, and the result is false.
     bool click(const std::string& path);
+    // A press and release at a screen point (pixels, bottom left origin), delivered
+    // during the next frame; false (and a failure) off the screen.
+    bool click_at(glm::vec2 point);
+    // A key down now and up once the next frame has run.
+    void key(engine::Key key);
+    void hold_key(engine::Key key);
+    void release_key(engine::Key key);
+    // Mouse motion in pixels (x right, y up): turns the view during play.
+    void look(float dx, float dy);
+    // The left button for one frame at the screen centre.
+    void fire();
+    void aim(bool on);
+    engine::InputDriver& door() { return *m_door; }
+    engine::DeviceInput& device() { return *m_device; }
+
     // Drags on the object at `path` from one screen point to another in `steps`.
     bool drag(const std::string& path, glm::vec2 from, glm::vec2 to, int steps = 4);
     // A press at a screen point (immediate-mode buttons and widgets under it),
-    // delivered during the next frame.
+    // delivered during the next frame, straight to the interface (no door checks).
     void press_at(glm::vec2 point);
+
+    // Declares an error line the test provokes on purpose: error lines containing
+    // `substring` do not fail the test.
+    void expect_error(std::string_view substring) { m_expected_errors.emplace_back(substring); }
 
     bool logged(std::string_view text) const { return m_log->contains(text); }
     bool logged_error(std::string_view text) const { return m_log->contains(engine::LogLevel::Error, text); }
@@ -79,7 +114,13 @@ public:
 
 private:
     Harness() = default;
+    void begin_device_frame();
+    void check_errors();
+
     std::unique_ptr<engine::Engine> m_engine;
+    std::unique_ptr<engine::DeviceInput> m_device;
+    std::unique_ptr<engine::InputDriver> m_door;
+    std::vector<std::string> m_expected_errors;
     engine::ContentLibrary* m_content = nullptr;
     std::shared_ptr<engine::CaptureSink> m_log;
     std::filesystem::path m_data_dir;

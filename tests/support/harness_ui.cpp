@@ -12,12 +12,26 @@ namespace test {
 
 bool Harness::click(const std::string& path)
 {
+    // STAGED: the door's checks come next; until then the button is clicked directly.
     engine::GameObject* object = m_engine->find(path);
-    if (!object)
-        return false;
-    auto* button = object->get_component<engine::Button>();
+    auto* button = object ? object->get_component<engine::Button>() : nullptr;
     return button && button->click();
 }
+
+bool Harness::click_at(glm::vec2 point)
+{
+    const std::string reason = m_door->click_at(point);
+    if (!reason.empty())
+        ADD_FAILURE() << "click_at blocked: " << reason;
+    return reason.empty();
+}
+
+void Harness::key(engine::Key key) { m_door->tap_key(key); }
+void Harness::hold_key(engine::Key key) { m_door->hold_key(key); }
+void Harness::release_key(engine::Key key) { m_door->release_key(key); }
+void Harness::look(float dx, float dy) { m_door->look({dx, dy}); }
+void Harness::fire() { m_door->fire(); }
+void Harness::aim(bool on) { m_door->aim(on); }
 
 bool Harness::drag(const std::string& path, glm::vec2 from, glm::vec2 to, int steps)
 {
