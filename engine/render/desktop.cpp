@@ -3,7 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
-#include "engine/kit/touch_input.h"
+#include "engine/input/device_input.h"
 #include "engine/media/media_system.h"
 #include "engine/platform/platform.h"
 #include "engine/render/scene_renderer.h"
@@ -49,6 +49,7 @@ Key key_for(SDL_Keycode code)
     case SDLK_e: return Key::E;
     case SDLK_r: return Key::R;
     case SDLK_f: return Key::F;
+    case SDLK_p: return Key::P;
     case SDLK_LEFT: return Key::Left;
     case SDLK_RIGHT: return Key::Right;
     case SDLK_UP: return Key::Up;
@@ -102,23 +103,6 @@ struct Window {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 };
-
-// One frame of keyboard and mouse, as the touch-input kit maps it onto the game's
-// axes and buttons.
-DesktopInputFrame input_frame(const bool held[static_cast<size_t>(Key::Count)], glm::vec2 mouse_motion, glm::vec2 screen)
-{
-    auto down = [&](Key k) { return held[static_cast<size_t>(k)]; };
-    DesktopInputFrame f;
-    f.left = down(Key::A) || down(Key::Left);
-    f.right = down(Key::D) || down(Key::Right);
-    f.forward = down(Key::W) || down(Key::Up);
-    f.back = down(Key::S) || down(Key::Down);
-    f.escape = down(Key::Escape);
-    f.pause = SDL_GetKeyboardState(nullptr)[SDL_SCANCODE_P] != 0;
-    f.mouse_delta = mouse_motion;
-    f.screen_size = screen;
-    return f;
-}
 
 } // namespace
 
@@ -184,9 +168,8 @@ int run_desktop(Engine& engine, const DesktopOptions& options)
     engine.set_headless_gui(&ui->gui());
 
     auto scene = std::make_unique<SceneRenderer>();
-    Input& input = engine.input();
-    bool held[static_cast<size_t>(Key::Count)] = {};
-    bool pointer_to_ui = false;
+    DeviceInput device(engine);
+    bool relative_mouse = false;
     int exit_code = 0;
     auto last = std::chrono::steady_clock::now();
 
@@ -194,14 +177,12 @@ int run_desktop(Engine& engine, const DesktopOptions& options)
         int window_w = 0, window_h = 0, pixels_w = 0, pixels_h = 0;
         SDL_GetWindowSize(w.window, &window_w, &window_h);
         SDL_GL_GetDrawableSize(w.window, &pixels_w, &pixels_h);
-        ui->set_screen_size({static_cast<float>(window_w), static_cast<float>(window_h)});
-        const float height = static_cast<float>(window_h);
-        auto to_screen = [&](int x, int y) { return glm::vec2(static_cast<float>(x), height - static_cast<float>(y)); };
+        const glm::vec2 window_size{static_cast<float>(window_w), static_cast<float>(window_h)};
+        auto to_screen = [&](int x, int y) { return glm::vec2(static_cast<float>(x), window_size.y - static_cast<float>(y)); };
 
         if (options.before_frame)
             options.before_frame(frame);
         bool quit = false;
-        glm::vec2 mouse_motion{0.0f};
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             ImGui_ImplSDL2_ProcessEvent(&event);
@@ -215,61 +196,31 @@ int run_desktop(Engine& engine, const DesktopOptions& options)
                     quit = true;
                 break;
             case SDL_KEYDOWN:
-            case SDL_KEYUP: {
-                if (io.WantCaptureKeyboard || event.key.repeat)
-                    break;
-                const Key k = key_for(event.key.keysym.sym);
-                if (k == Key::None)
-                    break;
-                held[static_cast<size_t>(k)] = event.type == SDL_KEYDOWN;
-                if (event.type == SDL_KEYDOWN)
-                    input.press_key(k);
-                else
-                    input.release_key(k);
+                if (!io.WantCaptureKeyboard && !event.key.repeat)
+                    device.key_down(key_for(event.key.keysym.sym));
                 break;
-            }
-            case SDL_MOUSEMOTION: {
-                const glm::vec2 p = to_screen(event.motion.x, event.motion.y);
-                input.set_pointer(p);
-                ui->pointer_move(p);
-                // Look movement counts while a widget is dragged too: menus turn a
-                // shown model with it.
-                mouse_motion += glm::vec2(static_cast<float>(event.motion.xrel), static_cast<float>(-event.motion.yrel));
+            case SDL_KEYUP:
+                device.key_up(key_for(event.key.keysym.sym));
                 break;
-            }
+            case SDL_MOUSEMOTION:
+                device.mouse_move(to_screen(event.motion.x, event.motion.y),
+                                  {static_cast<float>(event.motion.xrel), static_cast<float>(-event.motion.yrel)});
+                break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
-                const glm::vec2 p = to_screen(event.button.x, event.button.y);
-                input.set_pointer(p);
                 const Key k = event.button.button == SDL_BUTTON_LEFT ? Key::Mouse0 : event.button.button == SDL_BUTTON_RIGHT ? Key::Mouse1 : Key::None;
-                if (event.type == SDL_MOUSEBUTTONDOWN) {
-                    if (k == Key::Mouse0 && !io.WantCaptureMouse && ui->wants_pointer(p)) {
-                        pointer_to_ui = true;
-                        ui->pointer_down(p);
-                    } else if (k == Key::Mouse0 && !io.WantCaptureMouse) {
-                        // Nothing of the interface was under the pointer last frame; a
-                        // button drawn there for the first time this frame still
-                        // gets the press, and so does the game.
-                        ui->press_at(p);
-                        input.press_key(k);
-                    } else if (k != Key::None && !io.WantCaptureMouse) {
-                        input.press_key(k);
-                    }
-                } else {
-                    if (k == Key::Mouse0 && pointer_to_ui) {
-                        pointer_to_ui = false;
-                        ui->pointer_up(p);
-                    } else if (k != Key::None && input.key(k)) {
-                        input.release_key(k);
-                    }
-                }
+                const glm::vec2 p = to_screen(event.button.x, event.button.y);
+                if (event.type == SDL_MOUSEBUTTONUP)
+                    device.mouse_button_up(k, p);
+                else if (!io.WantCaptureMouse)
+                    device.mouse_button_down(k, p);
                 break;
             }
             default:
                 break;
             }
         }
-        TouchInput::feed_desktop(input, input_frame(held, mouse_motion, ui->screen_size()));
+        device.begin_frame(window_size);
 
         const auto now = std::chrono::steady_clock::now();
         const double dt = std::min(std::chrono::duration<double>(now - last).count(), longest_frame_seconds);
@@ -302,7 +253,21 @@ int run_desktop(Engine& engine, const DesktopOptions& options)
         SDL_GL_SwapWindow(w.window);
         if (quit)
             break;
+
+        // The game holds the pointer during play: relative motion, no cursor. Freed,
+        // the cursor comes back at the centre, where the crosshair was.
+        const bool captured = device.pointer_captured();
+        if (captured != relative_mouse) {
+            relative_mouse = captured;
+            SDL_SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE);
+            SDL_ShowCursor(captured ? SDL_DISABLE : SDL_ENABLE);
+            if (!captured)
+                SDL_WarpMouseInWindow(w.window, window_w / 2, window_h / 2);
+            Log::info(captured ? "desktop: pointer captured (play)" : "desktop: pointer free");
+        }
     }
+    if (relative_mouse)
+        SDL_SetRelativeMouseMode(SDL_FALSE);
 
     engine.set_headless_gui(previous_gui);
     scene.reset(); // GL objects go while the context is current

@@ -9,13 +9,14 @@
 //     int code = engine::render::run_desktop(engine, options);
 //     if (code == engine::render::no_display) { /* fall back to a headless run */ }
 //
-// Input mapping: the keys Escape, Space, Enter, Tab, Shift, W A S D, Q E R F and
-// the arrows, the mouse buttons as Key::Mouse0 / Mouse1, and once per frame the
-// touch-input kit's mapping (`TouchInput::feed_desktop`): movement keys to
-// "Horizontal" / "Vertical", mouse movement to "Mouse X" / "Mouse Y", P to the
-// button "Pause". Pointer positions measure from the bottom left.
-// The interface gets the pointer first: a press on a widget or a drag of one does
-// not reach the game; keys go to the game unless Dear ImGui wants the keyboard.
+// Input: the window only translates SDL events (keys Escape, Space, Enter, Tab,
+// Shift, W A S D, Q E R F, P and the arrows; the left and right mouse buttons; mouse
+// motion) into engine::DeviceInput calls (engine/input/device_input.h), which owns
+// the routing: the interface gets a free pointer first, the game a captured one.
+// After each frame the window applies the capture: relative mouse mode and a hidden
+// cursor during play, the cursor back at the centre in menus and pause. Keys go to
+// the game unless Dear ImGui wants the keyboard. Pointer positions measure from the
+// bottom left.
 
 #include <filesystem>
 #include <functional>
