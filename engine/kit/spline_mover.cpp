@@ -118,6 +118,11 @@ bool SplineMover::start()
         Log::warning(describe() + ": route " + route->game_object().path() + " has no waypoints");
         return false;
     }
+    // A route below the moving object travels with it: its waypoints are where they
+    // were at the start, for every later round as well.
+    m_carried_route.clear();
+    if (route->transform().is_child_of(transform()))
+        m_carried_route = points;
     if (move_to_path)
         points.insert(points.begin(), transform().position());
     else
@@ -162,7 +167,7 @@ void SplineMover::reach_end()
     const float overflow = m_distance - curve_length();
     PathContainer* route = path.get();
     if (loop != PathLoop::None && route) {
-        std::vector<glm::vec3> points = route->waypoints();
+        std::vector<glm::vec3> points = m_carried_route.empty() ? route->waypoints() : m_carried_route;
         if (loop == PathLoop::Loop && !points.empty()) {
             // From the last waypoint round to the first and along the route again.
             points.insert(points.begin(), m_reverse ? points.front() : points.back());

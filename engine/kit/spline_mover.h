@@ -7,7 +7,9 @@
 // second of game time, turning it to face along the curve.
 //
 // Starting (`start()`, or by itself on its first frame with `start_on_first_frame`):
-// the waypoint positions are read at that moment; with `move_to_path` the mover
+// the waypoint positions are read at that moment (and again at each end of a Loop
+// or PingPong round, unless the route is below the mover's own object, which
+// carries it along: then the positions of the start are kept); with `move_to_path` the mover
 // first travels from where it is to the first waypoint, otherwise it jumps there.
 // Each start sends the message "startFromPoint" to the mover's object.
 //
@@ -73,6 +75,10 @@ private:
     float m_distance = 0.0f;
     std::vector<glm::vec3> m_samples; // points along the curve
     std::vector<float> m_lengths;     // distance along the curve at each sample
+    // The waypoints read at the start when the route is a descendant of the mover's
+    // object (it moves with it); empty for a route elsewhere, which is read again at
+    // each end of a looping or ping-pong round.
+    std::vector<glm::vec3> m_carried_route;
 };
 
 } // namespace engine

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 using engine::PathContainer;
@@ -143,6 +146,33 @@ TEST_F(SplineTest, StartOnItsOwnAtTheFirstFrameAndRefusesAnEmptyRoute)
     EXPECT_EQ(flyer.starts, 0);
     EXPECT_TRUE(game.logged("has no waypoints"));
     EXPECT_TRUE(game.logged("start without a route"));
+}
+
+TEST_F(SplineTest, ARouteCarriedByTheMoverLoopsWhereItStartedInEveryMode)
+{
+    // The route is a child of the bird (as a flying animal carries its own): moving
+    // the bird moves the waypoints, yet every round follows the start's positions.
+    for (PathLoop mode : {PathLoop::Loop, PathLoop::PingPong}) {
+        auto& carrier = game.engine().create_object("Duck");
+        auto& m = carrier.add_component<SplineMover>();
+        auto& circuit = game.engine().create_object("Circuit", &carrier.transform());
+        m.path = &circuit.add_component<PathContainer>();
+        for (float x : {0.0f, 10.0f, 20.0f}) {
+            auto& w = game.engine().create_object("P", &circuit.transform());
+            w.transform().set_local_position({x, 5.0f, 0.0f});
+        }
+        m.speed = 10.0f;
+        m.loop = mode;
+        ASSERT_TRUE(m.start());
+        float furthest = 0.0f;
+        for (int i = 0; i < 200; ++i) { // 200 m: several rounds
+            game.step();
+            furthest = std::max(furthest, std::abs(carrier.transform().position().x));
+            EXPECT_NEAR(carrier.transform().position().y, 5.0f, 1e-3f);
+        }
+        EXPECT_TRUE(m.is_moving());
+        EXPECT_LE(furthest, 20.0f + 1e-3f) << "the route did not drift with the bird";
+    }
 }
 
 } // namespace

@@ -1,0 +1,190 @@
+// The industry map's mission scene, "Free Hunting", as it ships: what each play mode
+// switches on, the six story levels with their targets and animals, the night level's
+// goggles and the snow level's start point.
+#include "engine/core/game_object.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/kit/gun.h"
+#include "engine/media/material.h"
+#include "engine/media/media_system.h"
+#include "engine/prefs/pref_store.h"
+#include "engine/ui/gui.h"
+#include "engine/ui/ui_service.h"
+#include "mission/hunted_character.h"
+#include "mission/level_controller.h"
+#include "mission/night_vision.h"
+#include "player/enviro_active.h"
+#include "state/constants.h"
+#include "state/pref_keys.h"
+#include "tests/support/harness.h"
+
+#include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* scene = "Free Hunting";
+constexpr int story_levels = 6;
+
+struct Mission {
+    test::Harness game = test::Harness::boot({.content = "content", .seed = 11});
+
+    // `stored`: preferences set to 1 before the scene loads (night flags, guns).
+    Mission(GamePlayMode mode, int level = 1, const std::vector<std::string>& stored = {})
+    {
+        for (const std::string& key : stored)
+            engine::Prefs::set_int(key, 1);
+        Constants::CurrentSelectedMode = mode;
+        Constants::currentlevel = level;
+        Constants::EnemyCounter = 0;
+        Constants::Key_ModeSelection = Constants::Key_LevelLockIndustry;
+        game.load_scene(scene);
+        game.step();
+        game.run_for(0.2); // the controller's delayed level switch
+    }
+
+    bool active(const std::string& path) { return game.find(path) != nullptr; }
+    void play() { ASSERT_TRUE(game.click("Canvas/Instructions/Play")); }
+
+    // The animals alive in the scene, by kind (template names; the big cats call
+    // themselves "Lion " once they run).
+    std::set<std::string> kinds()
+    {
+        std::set<std::string> out;
+        for (HuntedCharacter* animal : engine::find_all<HuntedCharacter>()) {
+            std::string name = animal->game_object().name();
+            out.insert(name.substr(0, name.find(' ')));
+        }
+        return out;
+    }
+};
+
+engine::Gui& gui(test::Harness& game) { return game.engine().service<engine::UiService>()->gui(); }
+
+} // namespace
+
+TEST(FreeHunting, EachStoryLevelSwitchesOnItsOwnContentAndTarget)
+{
+    for (int level = 1; level <= story_levels; ++level) {
+        SCOPED_TRACE(level);
+        Mission m(GamePlayMode::Story, level);
+        for (int other = 1; other <= story_levels; ++other)
+            EXPECT_EQ(m.active("StoryMode/Level" + std::to_string(other)), other == level) << other;
+        EXPECT_EQ(Constants::EnemyCounter, level + 1) << "the hunting controller's target";
+        EXPECT_FALSE(m.active("ZombieMode"));
+        EXPECT_FALSE(m.active("FreeHunt"));
+        EXPECT_EQ(Constants::CurrentSelectedMode, GamePlayMode::Story) << "the level's EnviroActive keeps the mode";
+        ASSERT_TRUE(EnviroActive::This);
+        EXPECT_EQ(&EnviroActive::This->game_object(), m.game.find("StoryMode/Level" + std::to_string(level)));
+        EXPECT_EQ(m.game.error_count(), 0u);
+    }
+}
+
+TEST(FreeHunting, StoryLevelsDifferInTheirAnimals)
+{
+    // Played for a while after Play: the animals each level brings.
+    const std::set<std::string> expected[story_levels] = {
+        {"Rabbit", "Stag"},
+        {"Stag", "Boar"},
+        {"Duck", "Eagle", "Rabbit"},
+        {"Wolf", "Boar"},
+        {"Stag", "Wolf", "Rabbit"},
+        {"Lion", "Boar", "Wolf", "Stag"},
+    };
+    for (int level = 1; level <= story_levels; ++level) {
+        SCOPED_TRACE(level);
+        std::vector<std::string> flags;
+        if (level == 4)
+            flags.push_back(PrefKeys::Wolflevel3);
+        if (level == 5)
+            flags.push_back(PrefKeys::Staglevel1);
+        Mission m(GamePlayMode::Story, level, flags);
+        m.play();
+        m.game.run_for(4.5);
+        EXPECT_EQ(m.kinds(), expected[level - 1]);
+        EXPECT_GE(static_cast<int>(engine::find_all<HuntedCharacter>().size()), 2);
+    }
+}
+
+TEST(FreeHunting, TheNightShiftIsDarkAndItsGogglesSwitchBothCameras)
+{
+    Mission m(GamePlayMode::Story, 4, {PrefKeys::Wolflevel3});
+    EXPECT_TRUE(m.active("StoryMode/Level4/Night Pack"));
+    EXPECT_FALSE(m.active("Sun")) << "the main light is off";
+    ASSERT_NE(engine::RenderSettings::skybox(), nullptr);
+    EXPECT_EQ(engine::RenderSettings::ambient_light().r, 0.074f);
+    EXPECT_TRUE(m.active("Yard/Rocks")) << "the third wolf level keeps its rocks";
+
+    EXPECT_FALSE(gui(m.game).find(engine::GuiCommandKind::Button, "")) << "no goggles during the briefing";
+    m.play();
+    m.game.step();
+    ASSERT_TRUE(gui(m.game).find(engine::GuiCommandKind::Label, "equip nightvision goggles"));
+
+    auto* eye = m.game.find("Player/Eye")->get_component<NightVision>();
+    auto* scope = m.game.find("Player/Eye/Scope")->get_component<NightVision>();
+    // The button at (874, 240, 112, 112) of the 1024 x 768 frame, on the 1280 x 720
+    // screen: centre (1162.5, 277.5) from the top left, as a point from the bottom left.
+    const glm::vec2 goggles{1162.5f, 720.0f - 277.5f};
+    m.game.press_at(goggles);
+    m.game.step();
+    EXPECT_TRUE(eye->enabled());
+    EXPECT_TRUE(scope->enabled());
+    m.game.step();
+    ASSERT_NE(eye->mat, nullptr) << "the shader of the shipped content was found";
+    EXPECT_FALSE(gui(m.game).find(engine::GuiCommandKind::Label, "equip nightvision goggles"));
+
+    m.game.press_at(goggles);
+    m.game.step();
+    EXPECT_FALSE(eye->enabled());
+    EXPECT_FALSE(scope->enabled());
+    EXPECT_EQ(m.game.error_count(), 0u);
+}
+
+TEST(FreeHunting, TheSnowLevelCoversTheYardAndStartsThePlayerAtTheGate)
+{
+    Mission m(GamePlayMode::Story, 5, {PrefKeys::Staglevel1});
+    EXPECT_TRUE(m.active("StoryMode/Level5/Snow Field"));
+    EXPECT_TRUE(m.active("Sun")) << "a day level";
+    const glm::vec3 gate = m.game.find("StoryMode/Level5/Gate Start")->transform().position();
+    EXPECT_LT(glm::distance(m.game.find("Player")->transform().position(), gate), 0.5f);
+}
+
+TEST(FreeHunting, ZombieModeSendsPredatorsAtThePlayer)
+{
+    Mission m(GamePlayMode::Zombie);
+    EXPECT_TRUE(m.active("ZombieMode"));
+    EXPECT_FALSE(m.active("FreeHunt"));
+    for (int level = 1; level <= story_levels; ++level)
+        EXPECT_FALSE(m.active("StoryMode/Level" + std::to_string(level)));
+    EXPECT_EQ(Constants::CurrentSelectedMode, GamePlayMode::Zombie);
+    m.play();
+    m.game.run_for(6.0);
+    const std::set<std::string> kinds = m.kinds();
+    EXPECT_TRUE(kinds.count("Wolf"));
+    EXPECT_TRUE(kinds.count("Lion")) << "lions and tigers";
+    for (const std::string& kind : kinds)
+        EXPECT_TRUE(kind == "Wolf" || kind == "Lion") << kind << ": only predators";
+}
+
+TEST(FreeHunting, FreeHuntingActivatesNoContainerButItsOwnGame)
+{
+    Mission m(GamePlayMode::FreeHunting, 1, {PrefKeys::Ar(1)}); // the second gun was bought
+    EXPECT_TRUE(m.active("FreeHunt"));
+    EXPECT_FALSE(m.active("ZombieMode"));
+    for (int level = 1; level <= story_levels; ++level)
+        EXPECT_FALSE(m.active("StoryMode/Level" + std::to_string(level)));
+    EXPECT_EQ(Constants::CurrentSelectedMode, GamePlayMode::FreeHunting);
+    engine::Transform& rack = m.game.find("Player/Eye/Rack")->transform();
+    ASSERT_GE(rack.child_count(), 2u);
+    EXPECT_TRUE(rack.child(1)->game_object().get_component<engine::Gun>()->owned) << "the bought gun reaches the hunt";
+    m.play();
+    m.game.run_for(8.0);
+    EXPECT_GE(engine::find_all<HuntedCharacter>().size(), 2u) << "the free hunt's own spawner";
+    EXPECT_EQ(m.game.error_count(), 0u);
+}
