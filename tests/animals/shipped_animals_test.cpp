@@ -27,17 +27,19 @@
 
 namespace {
 
-// The shipped mission scene in free-hunting mode: no level content, only the
-// spawner's opening wave beside what a test instantiates.
+// The shipped mission scene, played (Play pressed), in free-hunting mode unless
+// told otherwise: no level content, only the free hunt's spawner beside what a test
+// instantiates.
 struct Yard {
     test::Harness game = test::Harness::boot({.content = "content", .seed = 5});
 
     explicit Yard(GamePlayMode mode = GamePlayMode::FreeHunting)
     {
         Constants::CurrentSelectedMode = mode;
-        Constants::EnemyCounter = 10; // far from a mission end
         game.load_scene(scene);
         game.step();
+        EXPECT_TRUE(game.click("Canvas/Instructions/Play"));
+        Constants::EnemyCounter = 10; // far from a mission end
     }
 
     static constexpr const char* scene = "Free Hunting";
@@ -96,6 +98,9 @@ TEST(ShippedAnimals, EveryKindDiesToTheGunAndCountsTheKill)
         yard.game.run_for(4.1);
         EXPECT_FALSE(animal) << "the body is removed";
         EXPECT_EQ(yard.game.error_count(), 0u);
+        for (const auto& e : yard.game.log().entries())
+            if (e.level == engine::LogLevel::Error)
+                ADD_FAILURE() << e.line;
     }
 }
 

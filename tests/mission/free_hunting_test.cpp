@@ -5,12 +5,15 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/kit/first_person_player.h"
 #include "engine/kit/gun.h"
 #include "engine/media/material.h"
 #include "engine/media/media_system.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/ui/gui.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_service.h"
+#include "mission/gameover.h"
 #include "mission/hunted_character.h"
 #include "mission/level_controller.h"
 #include "mission/night_vision.h"
@@ -99,12 +102,10 @@ TEST(FreeHunting, StoryLevelsDifferInTheirAnimals)
     };
     for (int level = 1; level <= story_levels; ++level) {
         SCOPED_TRACE(level);
-        std::vector<std::string> flags;
-        if (level == 4)
-            flags.push_back(PrefKeys::Wolflevel3);
-        if (level == 5)
-            flags.push_back(PrefKeys::Staglevel1);
-        Mission m(GamePlayMode::Story, level, flags);
+        Mission m(GamePlayMode::Story, level);
+        if (level == 6) {
+            EXPECT_TRUE(m.kinds().empty()) << "nothing runs at the player during the briefing";
+        }
         m.play();
         m.game.run_for(4.5);
         EXPECT_EQ(m.kinds(), expected[level - 1]);
@@ -114,7 +115,11 @@ TEST(FreeHunting, StoryLevelsDifferInTheirAnimals)
 
 TEST(FreeHunting, TheNightShiftIsDarkAndItsGogglesSwitchBothCameras)
 {
-    Mission m(GamePlayMode::Story, 4, {PrefKeys::Wolflevel3});
+    // Flags a mission of another scene left behind do not leak into this one.
+    Mission m(GamePlayMode::Story, 4, {PrefKeys::Wolflevel4, PrefKeys::Boarlevel5, PrefKeys::Staglevel1});
+    EXPECT_EQ(engine::Prefs::get_int(PrefKeys::Wolflevel3), 1) << "the scene stores the flag of the level played";
+    for (const char* other : {PrefKeys::Wolflevel4, PrefKeys::Boarlevel5, PrefKeys::Staglevel1})
+        EXPECT_EQ(engine::Prefs::get_int(other), 0) << other;
     EXPECT_TRUE(m.active("StoryMode/Level4/Night Pack"));
     EXPECT_FALSE(m.active("Sun")) << "the main light is off";
     ASSERT_NE(engine::RenderSettings::skybox(), nullptr);
@@ -148,14 +153,16 @@ TEST(FreeHunting, TheNightShiftIsDarkAndItsGogglesSwitchBothCameras)
 
 TEST(FreeHunting, TheSnowLevelCoversTheYardAndStartsThePlayerAtTheGate)
 {
-    Mission m(GamePlayMode::Story, 5, {PrefKeys::Staglevel1});
+    Mission m(GamePlayMode::Story, 5);
+    EXPECT_EQ(engine::Prefs::get_int(PrefKeys::Staglevel1), 1);
+    EXPECT_EQ(engine::Prefs::get_int(PrefKeys::Wolflevel3), 0);
     EXPECT_TRUE(m.active("StoryMode/Level5/Snow Field"));
     EXPECT_TRUE(m.active("Sun")) << "a day level";
     const glm::vec3 gate = m.game.find("StoryMode/Level5/Gate Start")->transform().position();
     EXPECT_LT(glm::distance(m.game.find("Player")->transform().position(), gate), 0.5f);
 }
 
-TEST(FreeHunting, ZombieModeSendsPredatorsAtThePlayer)
+TEST(FreeHunting, ZombieModeSendsPredatorsUntilItsTargetIsShot)
 {
     Mission m(GamePlayMode::Zombie);
     EXPECT_TRUE(m.active("ZombieMode"));
@@ -163,6 +170,7 @@ TEST(FreeHunting, ZombieModeSendsPredatorsAtThePlayer)
     for (int level = 1; level <= story_levels; ++level)
         EXPECT_FALSE(m.active("StoryMode/Level" + std::to_string(level)));
     EXPECT_EQ(Constants::CurrentSelectedMode, GamePlayMode::Zombie);
+    EXPECT_EQ(Constants::EnemyCounter, 8) << "the horde's target";
     m.play();
     m.game.run_for(6.0);
     const std::set<std::string> kinds = m.kinds();
@@ -170,6 +178,34 @@ TEST(FreeHunting, ZombieModeSendsPredatorsAtThePlayer)
     EXPECT_TRUE(kinds.count("Lion")) << "lions and tigers";
     for (const std::string& kind : kinds)
         EXPECT_TRUE(kind == "Wolf" || kind == "Lion") << kind << ": only predators";
+
+    // Shoot the nearest predator, again and again, until the mission ends.
+    auto& rack = *m.game.find("Player/Eye/Rack")->get_component<engine::WeaponRack>();
+    engine::Transform& eye = m.game.find("Player/Eye")->transform();
+    bool ended = false;
+    int shots = 0, hits = 0;
+    for (int frame = 0; frame < 60 * 600 && !ended; ++frame) { // slow motion after a big cat dies
+        HuntedCharacter* nearest = nullptr;
+        float best = 1e9f;
+        for (HuntedCharacter* animal : engine::find_all<HuntedCharacter>()) {
+            const float d = glm::distance(animal->transform().position(), eye.position());
+            if (!animal->is_dead() && d < best) {
+                best = d;
+                nearest = animal;
+            }
+        }
+        if (nearest && best < 120.0f) {
+            eye.look_at(nearest->transform().position() + glm::vec3(0.0f, 0.5f, 0.0f));
+            if (rack.fire()) { ++shots; hits += rack.selected()->last_shot().hit; }
+        }
+        m.game.step();
+        ended = !engine::find_all<Gameover>().empty();
+    }
+    ASSERT_TRUE(ended) << "left " << Constants::EnemyCounter << ", time scale " << engine::Time::scale() << ", alive "
+                       << engine::find_all<HuntedCharacter>().size() << ", hp "
+                       << m.game.find("Player")->get_component<engine::FirstPersonPlayer>()->hit_points << " shots " << shots << " hits " << hits << " ammo " << rack.selected()->spare_ammo;
+    EXPECT_LE(Constants::EnemyCounter, 0);
+    EXPECT_EQ(engine::find_all<Gameover>().front()->Title->text(), "Mission Complete");
 }
 
 TEST(FreeHunting, FreeHuntingActivatesNoContainerButItsOwnGame)
@@ -183,6 +219,8 @@ TEST(FreeHunting, FreeHuntingActivatesNoContainerButItsOwnGame)
     engine::Transform& rack = m.game.find("Player/Eye/Rack")->transform();
     ASSERT_GE(rack.child_count(), 2u);
     EXPECT_TRUE(rack.child(1)->game_object().get_component<engine::Gun>()->owned) << "the bought gun reaches the hunt";
+    EXPECT_EQ(Constants::EnemyCounter, 0) << "no target: kills take the counter below 0, never to exactly 0";
+    EXPECT_TRUE(engine::find_all<HuntedCharacter>().empty()) << "the game waits for Play";
     m.play();
     m.game.run_for(8.0);
     EXPECT_GE(engine::find_all<HuntedCharacter>().size(), 2u) << "the free hunt's own spawner";
