@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "mission/dragon_counter.h"
 #include "mission/game_manager.h"
+#include "mission/level_clear_watch.h"
 #include "state/constants.h"
 
 ENGINE_REGISTER(HuntedCharacter, "HuntedCharacter")
@@ -23,13 +24,17 @@ void HuntedCharacter::death_step()
     engine::Log::info("left : " + std::to_string(Constants::EnemyCounter));
     SniperMode::GameManager::kill_counted();
 
-    if (Constants::EnemyCounter == 0)
+    if (Constants::EnemyCounter == 0) {
         invoke("checkLevelClear", 3.0f);
+        LevelClearWatch::watch(*this, 3.0f); // in case the animal goes first
+    }
 
     raise_on_die();
 }
 
-void HuntedCharacter::checkLevelClear()
+void HuntedCharacter::checkLevelClear() { complete_mission(); }
+
+void HuntedCharacter::complete_mission()
 {
     engine::Time::set_scale(0.0f);
     DragonCounter::LevelComplete();

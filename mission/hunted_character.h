@@ -11,7 +11,9 @@
 //   3. the death that makes the counter exactly 0 asks for `checkLevelClear` 3 s of
 //      game time later (1 s before the object goes): that call stops game time and
 //      opens the mission-complete menu. Later deaths take the counter below 0 and ask
-//      for nothing, so a mission is completed once;
+//      for nothing, so a mission is completed once. An animal removed before that
+//      call falls due (a big cat that bit or passed the player) leaves a
+//      `LevelClearWatch` that completes the mission in its place;
 //   4. `onDie` is raised. The wave spawner that instantiated the animal listens to it
 //      (it adds its listener in code); the animal's own death handling may be bound
 //      in content.
@@ -26,6 +28,9 @@ public:
     // Stops game time and opens the mission-complete menu; the delayed call of the
     // death that ends the counter.
     void checkLevelClear();
+    // What `checkLevelClear` does, for the watch that stands in for an animal that
+    // went before its call fell due (mission/level_clear_watch.h).
+    static void complete_mission();
 
 protected:
     void death_step() override;

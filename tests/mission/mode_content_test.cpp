@@ -18,6 +18,8 @@ TEST(ModeContent, ActivatesItsObjectsOnlyInItsMode)
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.mode));
         auto game = test::Harness::boot();
+        if (c.active)
+            game.expect_error("entry 1 of 'Objects' is not set");
         Constants::CurrentSelectedMode = c.mode;
         auto& hunt = game.engine().create_object("FreeHunt");
         auto& birds = game.engine().create_object("Birds");
