@@ -14,11 +14,13 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_service.h"
 #include "mission/gameover.h"
+#include "mission/gui_controller.h"
 #include "mission/hunted_character.h"
 #include "mission/level_controller.h"
 #include "mission/night_vision.h"
 #include "player/enviro_active.h"
 #include "state/constants.h"
+#include "state/level_manager.h"
 #include "state/pref_keys.h"
 #include "tests/support/harness.h"
 
@@ -72,11 +74,27 @@ engine::Gui& gui(test::Harness& game) { return game.engine().service<engine::UiS
 
 } // namespace
 
-TEST(FreeHunting, EachStoryLevelSwitchesOnItsOwnContentAndTarget)
+TEST(FreeHunting, EachStoryLevelSwitchesOnItsOwnContentTargetAndBriefing)
 {
+    std::set<std::string> briefings;
     for (int level = 1; level <= story_levels; ++level) {
         SCOPED_TRACE(level);
         Mission m(GamePlayMode::Story, level);
+        // The briefing and the time come from the industry catalogue, whose kill list
+        // tells the controller's target.
+        const auto* catalogue = engine::load_asset<LevelManager>("LevelManagerIndustry");
+        ASSERT_NE(catalogue, nullptr);
+        ASSERT_GE(catalogue->Levels.size(), static_cast<size_t>(story_levels));
+        const LevelManager::LevelInfo& info = catalogue->Levels[static_cast<size_t>(level - 1)];
+        EXPECT_EQ(info.SceneName, scene);
+        int kills = 0;
+        for (const AnimalCount& count : info.AnimalToKill)
+            kills += count.Counts;
+        EXPECT_EQ(kills, level + 1);
+        ASSERT_FALSE(info.Discriptions.empty());
+        EXPECT_NE(GUI_Controller::hint.find(info.Discriptions.back()), std::string::npos) << GUI_Controller::hint;
+        briefings.insert(GUI_Controller::hint);
+        EXPECT_EQ(Constants::leveltime.at(static_cast<size_t>(level - 1)), static_cast<float>(info.Time_Limit));
         for (int other = 1; other <= story_levels; ++other)
             EXPECT_EQ(m.active("StoryMode/Level" + std::to_string(other)), other == level) << other;
         EXPECT_EQ(Constants::EnemyCounter, level + 1) << "the hunting controller's target";
@@ -87,6 +105,7 @@ TEST(FreeHunting, EachStoryLevelSwitchesOnItsOwnContentAndTarget)
         EXPECT_EQ(&EnviroActive::This->game_object(), m.game.find("StoryMode/Level" + std::to_string(level)));
         EXPECT_EQ(m.game.error_count(), 0u);
     }
+    EXPECT_EQ(briefings.size(), static_cast<size_t>(story_levels));
 }
 
 TEST(FreeHunting, StoryLevelsDifferInTheirAnimals)
