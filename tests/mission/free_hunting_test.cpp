@@ -227,6 +227,18 @@ TEST(FreeHunting, ZombieModeSendsPredatorsUntilItsTargetIsShot)
     EXPECT_EQ(engine::find_all<Gameover>().front()->Title->text(), "Mission Complete");
 }
 
+TEST(FreeHunting, AContractHereHasItsTargetAndItsHerd)
+{
+    Mission m(GamePlayMode::ContractKilling);
+    EXPECT_TRUE(m.active("EndlessMode"));
+    EXPECT_FALSE(m.active("FreeHunt"));
+    EXPECT_EQ(Constants::EnemyCounter, 5);
+    m.play();
+    m.game.run_for(5.0);
+    EXPECT_GE(engine::find_all<HuntedCharacter>().size(), 2u);
+    EXPECT_EQ(m.game.error_count(), 0u);
+}
+
 TEST(FreeHunting, FreeHuntingActivatesNoContainerButItsOwnGame)
 {
     Mission m(GamePlayMode::FreeHunting, 1, {PrefKeys::Ar(1)}); // the second gun was bought
