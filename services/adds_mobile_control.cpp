@@ -21,10 +21,10 @@ ENGINE_STATICS(AddsMobileControl::instance);
 
 ENGINE_REGISTER(AddsMobileControl, "AddsMobileControl")
 {
-    r.field("IsUnityAdsEnabled", &AddsMobileControl::IsUnityAdsEnabled);
-    r.field("IsAdMobAdsEnabled", &AddsMobileControl::IsAdMobAdsEnabled);
-    r.field("AdmobTesting", &AddsMobileControl::AdmobTesting);
-    r.field("UnityTesting", &AddsMobileControl::UnityTesting);
+    r.field("IsVideoAdsEnabled", &AddsMobileControl::IsVideoAdsEnabled);
+    r.field("IsDisplayAdsEnabled", &AddsMobileControl::IsDisplayAdsEnabled);
+    r.field("DisplayAdsTesting", &AddsMobileControl::DisplayAdsTesting);
+    r.field("VideoAdsTesting", &AddsMobileControl::VideoAdsTesting);
     r.field("gameId", &AddsMobileControl::gameId);
     r.field("banneradunit", &AddsMobileControl::banneradunit);
     r.field("displayAppId", &AddsMobileControl::displayAppId);
@@ -48,17 +48,17 @@ void AddsMobileControl::Initads()
 {
     try {
         engine::keep_on_scene_load(game_object());
-        if (AdmobTesting) {
+        if (DisplayAdsTesting) {
             displayBannerId = test_banner_id;
             displayInterstitialId = test_interstitial_id;
             displayRewardedId = test_rewarded_id;
         }
-        if (!IsUnityAdsEnabled)
+        if (!IsVideoAdsEnabled)
             return;
         auto* ads = engine::AdService::current();
         if (!ads)
             return;
-        ads->initialize(gameId.empty() ? engine::build_settings().ad_game_id : gameId, UnityTesting);
+        ads->initialize(gameId.empty() ? engine::build_settings().ad_game_id : gameId, VideoAdsTesting);
         ads->add_listener(*this);
         start_routine(ShowBannerWhenInitialized());
     } catch (...) {
@@ -82,7 +82,7 @@ engine::Routine AddsMobileControl::ShowBannerWhenInitialized()
 void AddsMobileControl::ShowStandardVideoAd()
 {
     engine::Log::info("showing video ad");
-    if (IsAdMobAdsEnabled || !IsUnityAdsEnabled)
+    if (IsDisplayAdsEnabled || !IsVideoAdsEnabled)
         return;
     try {
         engine::Log::info("showing video ad through the video-ad network");
@@ -98,11 +98,11 @@ void AddsMobileControl::ShowStandardVideoAd()
 
 void AddsMobileControl::ShowRewardVideoAd()
 {
-    if (IsAdMobAdsEnabled) {
+    if (IsDisplayAdsEnabled) {
         engine::Log::info("Checking Ads Avaliably");
         return;
     }
-    if (IsUnityAdsEnabled)
+    if (IsVideoAdsEnabled)
         ShowVideoAd(rewarded_placement);
 }
 
@@ -110,7 +110,7 @@ void AddsMobileControl::ShowVideoAd(std::string zone)
 {
     // The display network's switch silences every video advert, and a network that
     // is off shows none.
-    if (IsAdMobAdsEnabled || !IsUnityAdsEnabled)
+    if (IsDisplayAdsEnabled || !IsVideoAdsEnabled)
         return;
     try {
         engine::AdShowOptions options;

@@ -7,11 +7,12 @@
 // transitions and for a rewarded video on request; a rewarded video watched to the
 // end pays 50 into "score".
 //
-// Switches (component settings): `IsUnityAdsEnabled` turns the video-ad network on;
-// `IsAdMobAdsEnabled` selects the display-ad network, and while it is on no video
+// Switches (component settings): `IsVideoAdsEnabled` turns the video-ad network on;
+// `IsDisplayAdsEnabled` selects the display-ad network, and while it is on no video
 // advert of any kind is shown. The display-ad network itself is only held as
-// settings here (an app id and three ad-unit ids, test ids by default; `AdmobTesting`
-// puts the test ids back at `Initads`): the game never requests an advert from it.
+// settings here (an app id and three ad-unit ids, test ids by default;
+// `DisplayAdsTesting` puts the test ids back at `Initads`): the game never requests
+// an advert from it.
 //
 // The video-ad network's game id is the build setting `ad_game_id` unless `gameId`
 // is set on the component.
@@ -40,15 +41,15 @@ public:
     static constexpr const char* rewarded_placement = "Rewarded_Android";
     static constexpr int reward_coins = 50;
 
-    // Display-ad network test ids, put back by `Initads` while `AdmobTesting` is on.
-    static constexpr const char* test_banner_id = "ca-app-pub-3940256099942544/6300978111";
-    static constexpr const char* test_interstitial_id = "ca-app-pub-3940256099942544/1033173712";
-    static constexpr const char* test_rewarded_id = "ca-app-pub-3940256099942544/5224354917";
+    // Display-ad network test ids, put back by `Initads` while `DisplayAdsTesting` is on.
+    static constexpr const char* test_banner_id = "test/display-banner";
+    static constexpr const char* test_interstitial_id = "test/display-interstitial";
+    static constexpr const char* test_rewarded_id = "test/display-rewarded";
 
-    bool IsUnityAdsEnabled = false; // the video-ad network is on and may show adverts
-    bool IsAdMobAdsEnabled = false; // the display-ad network is selected: no video adverts
-    bool AdmobTesting = false;      // display-ad network: use its test ids
-    bool UnityTesting = false;      // initialise the video-ad network in test mode
+    bool IsVideoAdsEnabled = false;   // the video-ad network is on and may show adverts
+    bool IsDisplayAdsEnabled = false; // the display-ad network is selected: no video adverts
+    bool DisplayAdsTesting = false;   // display-ad network: use its test ids
+    bool VideoAdsTesting = false;     // initialise the video-ad network in test mode
     // The video-ad network's game id; empty: the build setting `ad_game_id`.
     std::string gameId;
     // Banner placement of the video-ad network.

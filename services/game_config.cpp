@@ -12,22 +12,22 @@
 ENGINE_REGISTER(GameConfig, "GameConfig")
 {
     r.field("CurrentVersion", &GameConfig::CurrentVersion);
-    r.field("IsUnityAdsEnabled", &GameConfig::IsUnityAdsEnabled);
-    r.field("IsAdMobAdsEnabled", &GameConfig::IsAdMobAdsEnabled);
+    r.field("IsVideoAdsEnabled", &GameConfig::IsVideoAdsEnabled);
+    r.field("IsDisplayAdsEnabled", &GameConfig::IsDisplayAdsEnabled);
     r.field("Notice", &GameConfig::Notice);
-    r.field("AdmobTesting", &GameConfig::AdmobTesting);
-    r.field("UnityTesting", &GameConfig::UnityTesting);
+    r.field("DisplayAdsTesting", &GameConfig::DisplayAdsTesting);
+    r.field("VideoAdsTesting", &GameConfig::VideoAdsTesting);
 }
 
 const engine::json::RecordSchema<GameConfig>& GameConfig::schema()
 {
     static const auto schema = engine::json::RecordSchema<GameConfig>()
                                    .field("CurrentVersion", &GameConfig::CurrentVersion)
-                                   .field("IsUnityAdsEnabled", &GameConfig::IsUnityAdsEnabled)
-                                   .field("IsAdMobAdsEnabled", &GameConfig::IsAdMobAdsEnabled)
+                                   .field("IsVideoAdsEnabled", &GameConfig::IsVideoAdsEnabled)
+                                   .field("IsDisplayAdsEnabled", &GameConfig::IsDisplayAdsEnabled)
                                    .field("Notice", &GameConfig::Notice)
-                                   .field("AdmobTesting", &GameConfig::AdmobTesting)
-                                   .field("UnityTesting", &GameConfig::UnityTesting);
+                                   .field("DisplayAdsTesting", &GameConfig::DisplayAdsTesting)
+                                   .field("VideoAdsTesting", &GameConfig::VideoAdsTesting);
     return schema;
 }
 
@@ -62,10 +62,10 @@ const char* flag_text(bool flag) { return flag ? "True" : "False"; }
 void GameConfig::restore()
 {
     CurrentVersion = engine::Prefs::get_string(PrefKeys::CurrentVersion);
-    restore_flag(PrefKeys::IsUnityAdsEnabled, IsUnityAdsEnabled);
-    restore_flag(PrefKeys::IsAdMobAdsEnabled, IsAdMobAdsEnabled);
-    restore_flag(PrefKeys::UnityTesting, UnityTesting);
-    restore_flag(PrefKeys::AdmobTesting, AdmobTesting);
+    restore_flag(PrefKeys::IsVideoAdsEnabled, IsVideoAdsEnabled);
+    restore_flag(PrefKeys::IsDisplayAdsEnabled, IsDisplayAdsEnabled);
+    restore_flag(PrefKeys::VideoAdsTesting, VideoAdsTesting);
+    restore_flag(PrefKeys::DisplayAdsTesting, DisplayAdsTesting);
     Notice = engine::Prefs::get_string(PrefKeys::Notice);
 }
 
@@ -73,8 +73,8 @@ void GameConfig::store() const
 {
     engine::Prefs::set_string(PrefKeys::CurrentVersion, CurrentVersion);
     engine::Prefs::set_string(PrefKeys::Notice, Notice);
-    engine::Prefs::set_string(PrefKeys::IsAdMobAdsEnabled, flag_text(IsAdMobAdsEnabled));
-    engine::Prefs::set_string(PrefKeys::IsUnityAdsEnabled, flag_text(IsUnityAdsEnabled));
-    engine::Prefs::set_string(PrefKeys::AdmobTesting, flag_text(AdmobTesting));
-    engine::Prefs::set_string(PrefKeys::UnityTesting, flag_text(UnityTesting));
+    engine::Prefs::set_string(PrefKeys::IsDisplayAdsEnabled, flag_text(IsDisplayAdsEnabled));
+    engine::Prefs::set_string(PrefKeys::IsVideoAdsEnabled, flag_text(IsVideoAdsEnabled));
+    engine::Prefs::set_string(PrefKeys::DisplayAdsTesting, flag_text(DisplayAdsTesting));
+    engine::Prefs::set_string(PrefKeys::VideoAdsTesting, flag_text(VideoAdsTesting));
 }

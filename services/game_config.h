@@ -16,11 +16,11 @@
 
 struct GameConfig {
     std::string CurrentVersion; // latest released version; empty: none configured
-    bool IsUnityAdsEnabled = false;
-    bool IsAdMobAdsEnabled = false;
+    bool IsVideoAdsEnabled = false;
+    bool IsDisplayAdsEnabled = false;
     std::string Notice; // shown on the splash screen
-    bool AdmobTesting = false;
-    bool UnityTesting = false;
+    bool DisplayAdsTesting = false;
+    bool VideoAdsTesting = false;
 
     // Field names of the service's JSON records.
     static const engine::json::RecordSchema<GameConfig>& schema();
@@ -35,7 +35,7 @@ struct GameConfig {
 };
 
 // The cached record lives under the keys `PrefKeys::CurrentVersion` ...
-// `PrefKeys::UnityTesting` (state/pref_keys.h), all holding text.
+// `PrefKeys::VideoAdsTesting` (state/pref_keys.h), all holding text.
 
 // "True" / "False" in any letter case; null for anything else.
 std::optional<bool> parse_config_flag(std::string_view text);

@@ -56,9 +56,9 @@ inline constexpr const char* Staglevel6 = "Staglevel6";
 // The cached remote configuration (strings; flags stored as "True" / "False").
 inline constexpr const char* CurrentVersion = "CurrentVersion";
 inline constexpr const char* Notice = "Notice";
-inline constexpr const char* IsAdMobAdsEnabled = "IsAdMobAdsEnabled";
-inline constexpr const char* IsUnityAdsEnabled = "IsUnityAdsEnabled";
-inline constexpr const char* AdmobTesting = "AdmobTesting";
-inline constexpr const char* UnityTesting = "UnityTesting";
+inline constexpr const char* IsDisplayAdsEnabled = "IsDisplayAdsEnabled";
+inline constexpr const char* IsVideoAdsEnabled = "IsVideoAdsEnabled";
+inline constexpr const char* DisplayAdsTesting = "DisplayAdsTesting";
+inline constexpr const char* VideoAdsTesting = "VideoAdsTesting";
 
 } // namespace PrefKeys

@@ -14,7 +14,7 @@
 //
 //     const auto schema = engine::json::RecordSchema<GameConfig>()
 //         .field("CurrentVersion", &GameConfig::CurrentVersion)
-//         .field("IsUnityAdsEnabled", &GameConfig::IsUnityAdsEnabled);
+//         .field("IsVideoAdsEnabled", &GameConfig::IsVideoAdsEnabled);
 //
 // Reading a record: fields are found by name, in any order; other fields are
 // ignored; a missing field, or one whose JSON value has another type (a string where

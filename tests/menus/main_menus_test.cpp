@@ -61,7 +61,7 @@ bool click_sounded(test::Harness& game) { return game.find("Menus/Click")->get_c
 void add_ready_adverts(test::Harness& game)
 {
     auto& controller = game.engine().create_object("Adverts").add_component<AddsMobileControl>();
-    controller.IsUnityAdsEnabled = true;
+    controller.IsVideoAdsEnabled = true;
     controller.Initads();
     auto* ads = engine::AdService::current();
     ads->advance(0.01);

@@ -113,7 +113,7 @@ TEST(AddsMobileControl, AnEmptyGameIdIsTakenFromTheBuildSettings)
 {
     auto game = boot_ads({{"settings.ad_game_id", "7777777"}});
     AddsMobileControl& ads = on_object(game, "Second Ads");
-    ads.IsUnityAdsEnabled = true;
+    ads.IsVideoAdsEnabled = true;
     ads.Initads();
     EXPECT_EQ(service().game_id(), "7777777");
     EXPECT_FALSE(service().test_mode());
@@ -145,7 +145,7 @@ TEST(AddsMobileControl, TheDisplayNetworkSwitchSilencesEveryVideoAdvert)
 {
     auto game = boot_ads();
     AddsMobileControl& ads = ready_controller(game);
-    ads.IsAdMobAdsEnabled = true;
+    ads.IsDisplayAdsEnabled = true;
     ads.ShowStandardVideoAd();
     ads.ShowRewardVideoAd();
     ads.ShowVideoAd(AddsMobileControl::rewarded_placement);
@@ -163,7 +163,7 @@ TEST(AddsMobileControl, DisplayNetworkTestingPutsTheTestIdsBack)
     ads.displayRewardedId = "mine/3";
     ads.Initads();
     EXPECT_EQ(ads.displayBannerId, "mine/1");
-    ads.AdmobTesting = true;
+    ads.DisplayAdsTesting = true;
     ads.Initads();
     EXPECT_EQ(ads.displayBannerId, AddsMobileControl::test_banner_id);
     EXPECT_EQ(ads.displayInterstitialId, AddsMobileControl::test_interstitial_id);

@@ -114,15 +114,15 @@ TEST(ApiCaller, AppliesEveryRecordOfTheFirstMember)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Online online;
-        online.caller().jsd.IsUnityAdsEnabled = true; // replaced wholesale by the record
+        online.caller().jsd.IsVideoAdsEnabled = true; // replaced wholesale by the record
         online.body = c.body;
         online.status = c.status;
         online.fetch();
         const GameConfig& jsd = online.caller().jsd;
         EXPECT_EQ(jsd.Notice, c.notice);
-        EXPECT_FALSE(jsd.IsUnityAdsEnabled);
+        EXPECT_FALSE(jsd.IsVideoAdsEnabled);
         EXPECT_EQ(engine::Prefs::get_string("Notice"), c.notice);
-        for (const char* key : {"IsAdMobAdsEnabled", "IsUnityAdsEnabled", "AdmobTesting", "UnityTesting"})
+        for (const char* key : {"IsDisplayAdsEnabled", "IsVideoAdsEnabled", "DisplayAdsTesting", "VideoAdsTesting"})
             EXPECT_EQ(engine::Prefs::get_string(key), "False") << key;
         EXPECT_EQ(InitadsProbe::calls, 1);
         EXPECT_FALSE(online.popup().active_self());
@@ -132,12 +132,12 @@ TEST(ApiCaller, AppliesEveryRecordOfTheFirstMember)
 TEST(ApiCaller, StoresFlagsAsTrueAndFalse)
 {
     Online online;
-    online.body = R"({"a":[{"IsUnityAdsEnabled":true,"AdmobTesting":true,"UnityTesting":false,"CurrentVersion":")"
+    online.body = R"({"a":[{"IsVideoAdsEnabled":true,"DisplayAdsTesting":true,"VideoAdsTesting":false,"CurrentVersion":")"
         + own_version() + R"(","Extra":1}]})";
     online.fetch();
-    EXPECT_EQ(engine::Prefs::get_string("IsUnityAdsEnabled"), "True");
-    EXPECT_EQ(engine::Prefs::get_string("AdmobTesting"), "True");
-    EXPECT_EQ(engine::Prefs::get_string("IsAdMobAdsEnabled"), "False");
+    EXPECT_EQ(engine::Prefs::get_string("IsVideoAdsEnabled"), "True");
+    EXPECT_EQ(engine::Prefs::get_string("DisplayAdsTesting"), "True");
+    EXPECT_EQ(engine::Prefs::get_string("IsDisplayAdsEnabled"), "False");
     EXPECT_EQ(engine::Prefs::get_string("CurrentVersion"), own_version());
     EXPECT_EQ(InitadsProbe::calls, 1); // same version: no popup
     EXPECT_FALSE(online.popup().active_self());
@@ -154,7 +154,7 @@ TEST(ApiCaller, UnusableAnswersChangeNothing)
         online.fetch();
         EXPECT_EQ(online.caller().jsd.Notice, "cached");
         EXPECT_EQ(engine::Prefs::get_string("Notice"), "cached");
-        EXPECT_FALSE(engine::Prefs::has_key("IsUnityAdsEnabled"));
+        EXPECT_FALSE(engine::Prefs::has_key("IsVideoAdsEnabled"));
         EXPECT_EQ(InitadsProbe::calls, 1); // no version configured
     }
 }
@@ -200,22 +200,22 @@ TEST(ApiCaller, RestoresTheCachedRecord)
 {
     Online online;
     GameConfig& jsd = online.caller().jsd;
-    jsd.IsUnityAdsEnabled = true; // preset by the scene; no stored key
-    jsd.IsAdMobAdsEnabled = true;
-    jsd.AdmobTesting = false;
-    jsd.UnityTesting = true;
-    engine::Prefs::set_string("IsAdMobAdsEnabled", "False");
-    engine::Prefs::set_string("AdmobTesting", "TRUE");
-    engine::Prefs::set_string("UnityTesting", "maybe"); // not a flag: kept, with a warning
+    jsd.IsVideoAdsEnabled = true; // preset by the scene; no stored key
+    jsd.IsDisplayAdsEnabled = true;
+    jsd.DisplayAdsTesting = false;
+    jsd.VideoAdsTesting = true;
+    engine::Prefs::set_string("IsDisplayAdsEnabled", "False");
+    engine::Prefs::set_string("DisplayAdsTesting", "TRUE");
+    engine::Prefs::set_string("VideoAdsTesting", "maybe"); // not a flag: kept, with a warning
     engine::Prefs::set_string("Notice", "Season opens");
     online.caller().GameConfigInit();
-    EXPECT_TRUE(jsd.IsUnityAdsEnabled);
-    EXPECT_FALSE(jsd.IsAdMobAdsEnabled);
-    EXPECT_TRUE(jsd.AdmobTesting);
-    EXPECT_TRUE(jsd.UnityTesting);
+    EXPECT_TRUE(jsd.IsVideoAdsEnabled);
+    EXPECT_FALSE(jsd.IsDisplayAdsEnabled);
+    EXPECT_TRUE(jsd.DisplayAdsTesting);
+    EXPECT_TRUE(jsd.VideoAdsTesting);
     EXPECT_EQ(jsd.Notice, "Season opens");
     EXPECT_EQ(jsd.CurrentVersion, "");
-    EXPECT_TRUE(online.game.logged("UnityTesting"));
+    EXPECT_TRUE(online.game.logged("VideoAdsTesting"));
 }
 
 TEST(ApiCaller, PopupButtonsStartAdvertsOnce)

@@ -10,15 +10,15 @@ using engine::json::Value;
 
 struct Config {
     std::string CurrentVersion;
-    bool IsUnityAdsEnabled = false;
-    bool IsAdMobAdsEnabled = false;
+    bool IsVideoAdsEnabled = false;
+    bool IsDisplayAdsEnabled = false;
     std::string Notice;
 };
 
 const auto config_schema = engine::json::RecordSchema<Config>()
                                .field("CurrentVersion", &Config::CurrentVersion)
-                               .field("IsUnityAdsEnabled", &Config::IsUnityAdsEnabled)
-                               .field("IsAdMobAdsEnabled", &Config::IsAdMobAdsEnabled)
+                               .field("IsVideoAdsEnabled", &Config::IsVideoAdsEnabled)
+                               .field("IsDisplayAdsEnabled", &Config::IsDisplayAdsEnabled)
                                .field("Notice", &Config::Notice);
 
 struct Record {
@@ -77,18 +77,18 @@ TEST(Json, BadTextIsAnErrorNotACrash)
 
 TEST(Json, RecordsMapByNameWithMissingFieldsEmpty)
 {
-    auto c = config_schema.from_text(R"({"Notice":"Hello","Extra":1,"IsAdMobAdsEnabled":true})");
+    auto c = config_schema.from_text(R"({"Notice":"Hello","Extra":1,"IsDisplayAdsEnabled":true})");
     ASSERT_TRUE(c);
     EXPECT_EQ(c->CurrentVersion, "");
-    EXPECT_FALSE(c->IsUnityAdsEnabled);
-    EXPECT_TRUE(c->IsAdMobAdsEnabled);
+    EXPECT_FALSE(c->IsVideoAdsEnabled);
+    EXPECT_TRUE(c->IsDisplayAdsEnabled);
     EXPECT_EQ(c->Notice, "Hello");
 
     // Values of the wrong type read as the empty value.
-    auto wrong = config_schema.from_text(R"({"CurrentVersion":1.5,"IsUnityAdsEnabled":"true","Notice":null})");
+    auto wrong = config_schema.from_text(R"({"CurrentVersion":1.5,"IsVideoAdsEnabled":"true","Notice":null})");
     ASSERT_TRUE(wrong);
     EXPECT_EQ(wrong->CurrentVersion, "");
-    EXPECT_FALSE(wrong->IsUnityAdsEnabled);
+    EXPECT_FALSE(wrong->IsVideoAdsEnabled);
     EXPECT_EQ(wrong->Notice, "");
 
     std::string error;
