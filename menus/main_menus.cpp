@@ -73,6 +73,8 @@ ENGINE_REGISTER(SniperMode::MainMenus, "SniperMode.MainMenus")
     using M = SniperMode::MainMenus;
     reflect_common(r);
     r.field("ModeSelectin", &M::ModeSelectin);
+    r.field("weaponshop", &M::weaponshop);
+    r.method("ShowMainMenu", &M::ShowMainMenu);
     r.method("Hunt", &M::Hunt);
     r.method("PlayContractKill", &M::PlayContractKill);
     r.method("PlayEndlessRunner", &M::PlayEndlessRunner);
@@ -104,7 +106,25 @@ void MainMenuOps::show(const engine::Ref<engine::GameObject>& panel, bool on, co
         engine::Log::error(describe() + ": '" + field + "' is not set");
 }
 
-void MainMenuOps::open_url(const std::string& url) { engine::Application::open_url(url); }
+std::string internal_menus::page_address(const std::string& url)
+{
+    struct Page {
+        const char* name;
+        std::string engine::BuildSettings::*address;
+    };
+    static constexpr Page pages[] = {
+        {"store_page_url", &engine::BuildSettings::store_page_url},
+        {"privacy_url", &engine::BuildSettings::privacy_url},
+        {"privacy_vehicle_url", &engine::BuildSettings::privacy_vehicle_url},
+        {"update_page_url", &engine::BuildSettings::update_page_url},
+    };
+    for (const Page& page : pages)
+        if (url == page.name)
+            return engine::build_settings().*page.address;
+    return url;
+}
+
+void MainMenuOps::open_url(const std::string& url) { engine::Application::open_url(page_address(url)); }
 
 void MainMenuOps::start_music_and_canvas()
 {
@@ -165,6 +185,15 @@ void MainMenuBase<Menus, Kind>::OpenUrl(std::string url)
     open_url(url);
     if constexpr (Kind == MenuKind::Hunting)
         click();
+}
+
+template <class Menus, MenuKind Kind>
+void MainMenuBase<Menus, Kind>::shareGame()
+{
+    if constexpr (Kind == MenuKind::Hunting) {
+        click();
+        open_url(engine::build_settings().store_page_url);
+    }
 }
 
 template <class Menus, MenuKind Kind>
@@ -330,6 +359,18 @@ void MainMenus::waponSelection()
 {
     click();
     show(mainmenu, false, "mainmenu");
+    show(weaponshop, true, "weaponshop");
+}
+
+void MainMenus::ShowMainMenu()
+{
+    click();
+    // Either panel may be the one open; the other is already hidden.
+    if (engine::GameObject* panel = weaponshop.get())
+        panel->set_active(false);
+    if (engine::GameObject* panel = ModeSelectin.get())
+        panel->set_active(false);
+    show(mainmenu, true, "mainmenu");
 }
 
 void MainMenus::WatchRewardVideo()

@@ -24,7 +24,11 @@
 //
 // The two privacy-policy addresses are build settings: the hunting menu opens
 // `privacy_url`, the vehicle-runner menu `privacy_vehicle_url`
-// (engine/platform/build_settings.h).
+// (engine/platform/build_settings.h). `OpenUrl` takes a web address or the name of
+// one of the build's page settings ("store_page_url" for the Rate button), so content
+// never copies an address that differs from build to build. The hunting menu's Share
+// opens the store page the same way: where no browser can show it, the platform
+// shows the address in the game.
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
@@ -72,6 +76,12 @@ protected:
     void open_url(const std::string& url);
 };
 
+// What `OpenUrl` opens for `url`: the address of the build's page setting of that
+// name ("store_page_url", "privacy_url", "privacy_vehicle_url", "update_page_url"),
+// otherwise `url` itself. Other settings (service addresses, credentials) are never
+// looked up, so content cannot open or log a secret.
+std::string page_address(const std::string& url);
+
 // Which main menu a twin is: the hunting menu clicks in more of its operations and
 // opens its own privacy address.
 enum class MenuKind { VehicleRunner, Hunting };
@@ -85,11 +95,9 @@ public:
     void settings() { click(); }
     void quit() { click(); }
     void Quit();
-    void shareGame()
-    {
-        if constexpr (Kind == MenuKind::Hunting)
-            click();
-    }
+    // Hunting menu: click, then the store page (build setting `store_page_url`) is
+    // opened for the player to pass on. Vehicle-runner menu: nothing.
+    void shareGame();
     void OpenUrl(std::string url);
     // Hides the privacy notice and stores "privacy" = 1 so it is not shown again.
     void Accept();
@@ -134,6 +142,10 @@ public:
     static bool TuenOnModeSelection;
 
     engine::Ref<engine::GameObject> ModeSelectin; // the mode selection panel
+    // The weapon shop panel shown in place of the main panel by `waponSelection`
+    // (its racks lead to the weapon shop scene); unset is a content error, since
+    // the player would be left with an empty screen.
+    engine::Ref<engine::GameObject> weaponshop;
 
     void on_first_frame() override;
 
@@ -146,7 +158,11 @@ public:
     void PlayEndlessZombieMode();
     void LoadSniperMode();
     void LoadDefaultMode();
+    // Click; the main panel is hidden and the weapon shop panel shown instead.
     void waponSelection();
+    // Click; the weapon shop and mode selection panels are hidden and the main panel
+    // shown again: the way back from a panel opened in place of the main one.
+    void ShowMainMenu();
     // Asks the advertising controller for a rewarded video, which pays 50 coins when
     // watched to the end; nothing when there is no controller.
     void WatchRewardVideo();

@@ -15,6 +15,7 @@
 #include "state/ui_manager.h"
 
 #include <cmath>
+#include <iterator>
 #include <string>
 
 ENGINE_REGISTER(Settings, "Settings")
@@ -25,11 +26,13 @@ ENGINE_REGISTER(Settings, "Settings")
     r.field("musicOff", &Settings::musicOff);
     r.field("soundON", &Settings::soundON);
     r.field("soundOff", &Settings::soundOff);
+    r.field("QualityMarks", &Settings::QualityMarks);
     r.method("MusicOn", &Settings::MusicOn);
     r.method("MusicOff", &Settings::MusicOff);
     r.method("SoundOn", &Settings::SoundOn);
     r.method("SoundOff", &Settings::SoundOff);
     r.method("Graphics", &Settings::Graphics);
+    r.method("SetGraphics", &Settings::SetGraphics);
     r.method("SetSensitivity", &Settings::SetSensitivity);
     r.method("Close", &Settings::Close);
 }
@@ -71,6 +74,7 @@ void Settings::on_first_frame()
             engine::Log::error("settings: GraphicsSlider is not set");
         engine::Log::info(step.line);
     }
+    mark_quality();
 
     if (engine::Slider* slider = SensitivitySlider.get())
         slider->set_value(engine::Prefs::get_float(PrefKeys::sensitivity));
@@ -142,7 +146,33 @@ void Settings::Graphics()
             continue;
         engine::Quality::set_level(step.level, true);
         engine::Log::info(step.line);
+        mark_quality();
         return;
+    }
+}
+
+void Settings::SetGraphics(int step)
+{
+    engine::Slider* slider = GraphicsSlider.get();
+    if (!slider) {
+        engine::Log::error("settings: GraphicsSlider is not set");
+        return;
+    }
+    if (step < 0 || step >= static_cast<int>(std::size(quality_steps)))
+        return;
+    // Without notifying, so the slider's own binding does not apply it a second time.
+    slider->set_value_without_notify(static_cast<float>(step));
+    Graphics();
+}
+
+void Settings::mark_quality()
+{
+    const int level = engine::Quality::level();
+    for (size_t i = 0; i < QualityMarks.size(); ++i) {
+        engine::Image* mark = QualityMarks[i].get();
+        if (!mark)
+            continue;
+        mark->set_enabled(i < std::size(quality_steps) && quality_steps[i].level == level);
     }
 }
 

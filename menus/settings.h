@@ -10,9 +10,15 @@
 // On the first frame the controls are loaded with `Slider::set_value`, so a slider
 // whose value changes also calls its content bindings (`Graphics`, `SetSensitivity`)
 // just as a player's change would.
+//
+// Besides the slider, the panel may offer one button per quality step
+// (`SetGraphics`) and one mark per step (`QualityMarks`, index = slider value) that
+// shows the step in force; a level the slider has no step for marks none.
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+
+#include <vector>
 
 namespace engine {
 class Image;
@@ -27,6 +33,9 @@ public:
     engine::Ref<engine::Image> musicOff;           // shown while sound is off
     engine::Ref<engine::Image> soundON;            // shown while the second switch is on
     engine::Ref<engine::Image> soundOff;           // shown while the second switch is off
+    // Marks of the quality steps, by slider value; may be empty, and an unset entry
+    // is skipped.
+    std::vector<engine::Ref<engine::Image>> QualityMarks;
 
     void on_first_frame() override;
 
@@ -37,7 +46,14 @@ public:
     // Bound to the graphics slider's value change: 0, 1, 2 select quality 0, 3, 5
     // (applying the preset's expensive changes at once); any other value is ignored.
     void Graphics();
+    // Bound to the quality buttons: puts the graphics slider on `step` (0, 1, 2) and
+    // applies it as `Graphics` does; any other step is ignored.
+    void SetGraphics(int step);
     // Bound to the sensitivity slider's value change: stores the whole part.
     void SetSensitivity();
     void Close();
+
+private:
+    // Shows the mark of the quality step in force (none for another level).
+    void mark_quality();
 };

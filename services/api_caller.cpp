@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
+#include "engine/core/world.h"
 #include "engine/core/statics.h"
 #include "engine/json/json.h"
 #include "engine/platform/platform.h"
@@ -116,10 +117,19 @@ void ApiCaller::ShowPopup()
             if (ApiCaller* caller = self.get())
                 caller->HidePopup();
         });
-    if (engine::GameObject* canvas = uiCanvas.get())
+    if (engine::GameObject* canvas = uiCanvas.get()) {
+        // The splash moves on to the main menu two seconds after it starts, whatever
+        // the player is doing: the popup, this caller (its buttons' handlers) and the
+        // advertising controller it starts on dismissal outlive that load, so the
+        // popup stays up until it is answered and the adverts still start.
+        canvas->keep_on_scene_load();
+        engine::keep_on_scene_load(game_object());
+        if (AddsMobileControl* controller = AddsMobileControl::instance.get())
+            engine::keep_on_scene_load(controller->game_object());
         canvas->set_active(true);
-    else
+    } else {
         engine::Log::error("ApiCaller: uiCanvas is not set; the update popup cannot show");
+    }
 }
 
 void ApiCaller::HidePopup()

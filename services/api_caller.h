@@ -4,7 +4,8 @@
 // fresh one). After every completed fetch the configured version is compared with
 // the app's own: equal or empty starts the advertising controller (`Initads`),
 // otherwise the update popup shows and the controller starts when it is dismissed.
-// Adverts start exactly once per fetch.
+// Adverts start exactly once per fetch. A shown popup, the caller and the
+// advertising controller outlive the start-up scene until the popup is answered.
 //
 // The request is a GET of <config_base_url>Read_Config.php?uname=...&pword=... with
 // the build settings' user name and password, both percent-encoded. The address is

@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
 #include "engine/core/statics.h"
+#include "engine/core/world.h"
 #include "engine/platform/platform.h"
 #include "engine/ui/button.h"
 #include "engine/web/web_client.h"
@@ -102,14 +103,21 @@ void NewUpdatesPopupUI::ShowPopup()
     if (engine::Button* update = uiUpdateButton.get())
         update->on_click().add_listener([self] {
             if (NewUpdatesPopupUI* popup = self.get()) {
-                engine::Application::open_url(popup->latestGameData.Url);
+                // An unset address falls back to the build's store page.
+                const std::string& url = popup->latestGameData.Url;
+                engine::Application::open_url(url.empty() ? engine::build_settings().store_page_url : url);
                 popup->HidePopup();
             }
         });
-    if (engine::GameObject* canvas = uiCanvas.get())
+    if (engine::GameObject* canvas = uiCanvas.get()) {
+        // The start-up scene may be left before the player answers: the popup and
+        // this component (its buttons' handlers) stay until then.
+        canvas->keep_on_scene_load();
+        engine::keep_on_scene_load(game_object());
         canvas->set_active(true);
-    else
+    } else {
         engine::Log::error("NewUpdatesPopupUI: uiCanvas is not set; the update popup cannot show");
+    }
 }
 
 void NewUpdatesPopupUI::HidePopup()

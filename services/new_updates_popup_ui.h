@@ -6,7 +6,8 @@
 //
 // A check counts as made once a request has completed, whatever its outcome; a
 // component destroyed while its request is pending stops it, and the next one to
-// appear checks again.
+// appear checks again. A shown popup outlives the scene it was shown in (the splash
+// moves on after two seconds) until one of its buttons is pressed.
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
@@ -29,7 +30,7 @@ public:
     static bool isAlreadyCheckedForUpdates;
 
     std::string jsonDataURL;      // the page carrying the released version; empty: the build's update page
-    GameData latestGameData;      // its Url is opened by the update button
+    GameData latestGameData;      // its Url is opened by the update button; empty: the build's store page
     engine::Ref<engine::GameObject> uiCanvas; // popup root, inactive while hidden
     engine::Ref<engine::Button> uiNotNowButton;
     engine::Ref<engine::Button> uiUpdateButton;

@@ -30,6 +30,8 @@ namespace {
 
 constexpr const char* hunting_privacy = "https://maker.example.org/privacy";
 constexpr const char* vehicle_privacy = "https://docs.example.org/runner-privacy";
+constexpr const char* store_page = "https://store.example.org/hunting";
+constexpr const char* config_secret = "s3cret-pass";
 
 test::Harness boot()
 {
@@ -37,6 +39,8 @@ test::Harness boot()
                                 .seed = 3,
                                 .values = {{"settings.privacy_url", hunting_privacy},
                                            {"settings.privacy_vehicle_url", vehicle_privacy},
+                                           {"settings.store_page_url", store_page},
+                                           {"settings.config_password", config_secret},
                                            {"ads.init_seconds", "0"},
                                            {"ads.ready_seconds", "0"},
                                            {"ads.video_seconds", "1"}}});
@@ -204,18 +208,73 @@ TEST(HuntingMainMenu, RewardedVideoPaysFiftyCoinsThatTheMenuShows)
     game.run_for(1.5);
     EXPECT_EQ(advert_playing(), std::nullopt);
     EXPECT_EQ(engine::Prefs::get_int(PrefKeys::score), 90);
-    auto& menu = *game.find("Canvas")->get_component<SniperMode::MainMenus>();
-    menu.set_enabled(false);
-    menu.set_enabled(true);
+    // The controller refreshes every loaded coin display, this menu's label too.
     EXPECT_EQ(coins(game), "$90");
 }
 
-TEST(HuntingMainMenu, WeaponButtonHidesTheMainPanel)
+TEST(HuntingMainMenu, WeaponShopPanelTakesThePlaceOfTheMainPanelAndLeadsBackOrOn)
 {
     auto game = open_menu("MainMenu", {{PrefKeys::privacy, 1}});
     ASSERT_TRUE(game.click("Canvas/Main/Weapons"));
     EXPECT_FALSE(shown(game, "Canvas/Main"));
+    EXPECT_TRUE(shown(game, "Canvas/WeaponShop"));
     EXPECT_TRUE(click_sounded(game));
+
+    game.find("Menus/Click")->get_component<engine::AudioSource>()->stop();
+    ASSERT_TRUE(game.click("Canvas/WeaponShop/Back"));
+    EXPECT_TRUE(shown(game, "Canvas/Main"));
+    EXPECT_FALSE(shown(game, "Canvas/WeaponShop"));
+    EXPECT_TRUE(click_sounded(game));
+
+    // Each rack opens the shop with the weapons of its hunts.
+    ASSERT_TRUE(game.click("Canvas/Main/Weapons"));
+    ASSERT_TRUE(game.click("Canvas/WeaponShop/SniperRifles"));
+    EXPECT_EQ(Constants::CurrentSelectedMode, GamePlayMode::FreeHunting);
+    game.step();
+    EXPECT_EQ(game.engine().scenes().active_scene_name(), "WeaponSelection");
+    EXPECT_EQ(game.error_count(), 0u);
+}
+
+TEST(HuntingMainMenu, WeaponShopWithoutItsPanelIsAContentError)
+{
+    auto game = open_menu("MainMenu", {{PrefKeys::privacy, 1}});
+    auto& menu = *game.find("Canvas")->get_component<SniperMode::MainMenus>();
+    menu.weaponshop = nullptr;
+    menu.waponSelection();
+    EXPECT_TRUE(game.logged_error("'weaponshop' is not set"));
+    menu.ShowMainMenu(); // the way back still works
+    EXPECT_TRUE(shown(game, "Canvas/Main"));
+}
+
+TEST(HuntingMainMenu, ShareAndRateOpenTheBuildsStorePage)
+{
+    auto game = open_menu("MainMenu", {{PrefKeys::privacy, 1}});
+    auto* platform = engine::Platform::current();
+    ASSERT_TRUE(game.click("Canvas/Main/Share"));
+    EXPECT_TRUE(click_sounded(game));
+    ASSERT_TRUE(game.click("Canvas/Main/Rate"));
+    EXPECT_EQ(platform->opened_urls(), (std::vector<std::string>{store_page, store_page}));
+
+    // An address, or the name of a page setting; no other setting is ever looked up,
+    // so a button cannot open (or log) the configuration password.
+    struct Case {
+        const char* arg;
+        const char* opened; // null: refused
+    };
+    for (Case c : {Case{"privacy_url", hunting_privacy}, Case{"https://other.example.org/a", "https://other.example.org/a"},
+                   Case{"config_password", nullptr}, Case{"store_page", nullptr}}) {
+        SCOPED_TRACE(c.arg);
+        auto& menu = *game.find("Canvas")->get_component<SniperMode::MainMenus>();
+        const size_t before = platform->opened_urls().size();
+        menu.OpenUrl(c.arg);
+        if (c.opened) {
+            ASSERT_EQ(platform->opened_urls().size(), before + 1);
+            EXPECT_EQ(platform->opened_urls().back(), c.opened);
+        } else {
+            EXPECT_EQ(platform->opened_urls().size(), before);
+        }
+    }
+    EXPECT_FALSE(game.logged(config_secret));
 }
 
 TEST(VehicleMainMenu, FreshInstallShowsTheNoticeAndLeavesTheBalanceAlone)
@@ -294,7 +353,7 @@ TEST(MainMenus, AddressesSettingsAndQuitting)
         const char* store_address;
         bool quit_clicks;
     };
-    for (Case c : {Case{"MainMenu", hunting_privacy, "https://store.example.org/hunting", true},
+    for (Case c : {Case{"MainMenu", hunting_privacy, store_page, true},
                    Case{"VehicleMenu", vehicle_privacy, "https://store.example.org/runner", false}}) {
         SCOPED_TRACE(c.scene);
         auto game = open_menu(c.scene, {{PrefKeys::privacy, 1}});

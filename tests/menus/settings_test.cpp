@@ -100,6 +100,40 @@ TEST(Settings, TheGraphicsSliderSelectsThePresetAtOnce)
     EXPECT_TRUE(engine::MediaSystem::get().listener_volume() == 1.0f); // quality leaves sound alone
 }
 
+TEST(Settings, QualityButtonsMoveTheSliderApplyThePresetAndMarkIt)
+{
+    auto marks = [](engine::GameObject& panel) {
+        std::string lit;
+        for (int i = 0; i < 3; ++i)
+            lit += shown(panel, "Panel/Quality/Step" + std::to_string(i) + "/Mark") ? '1' : '0';
+        return lit;
+    };
+    {
+        auto game = boot("Menu", {{"quality.level", "2"}}); // a level the panel has no step for
+        EXPECT_EQ(marks(open_panel(game)), "000");
+    }
+    auto game = boot("Menu", {{"quality.level", "3"}});
+    engine::GameObject& panel = open_panel(game);
+    EXPECT_EQ(marks(panel), "010");
+
+    ASSERT_TRUE(game.click("Settings/Panel/Quality/Step2"));
+    EXPECT_EQ(engine::Quality::level(), 5);
+    EXPECT_EQ(slider(panel, "Panel/Graphics").value(), 2.0f);
+    EXPECT_EQ(marks(panel), "001");
+    // Applied once, not a second time through the slider's own binding.
+    size_t fantastic = 0;
+    for (const auto& entry : game.log().entries())
+        fantastic += entry.line.find("Quality settings set to 'Fantastic'") != std::string::npos;
+    EXPECT_EQ(fantastic, 1u);
+
+    // The slider marks its step too; a step the slider does not have changes nothing.
+    slider(panel, "Panel/Graphics").set_value(0);
+    EXPECT_EQ(marks(panel), "100");
+    panel.get_component<Settings>()->SetGraphics(3);
+    EXPECT_EQ(engine::Quality::level(), 0);
+    EXPECT_EQ(game.error_count(), 0u);
+}
+
 TEST(Settings, OpeningAppliesTheStoredSoundSwitch)
 {
     struct Case {

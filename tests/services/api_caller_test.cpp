@@ -248,4 +248,21 @@ TEST(ApiCaller, PopupButtonsStartAdvertsOnce)
     }
 }
 
+TEST(ApiCaller, PopupOutlivesTheStartSceneUntilItIsAnswered)
+{
+    // The splash moves on to the menu while the popup may still be waiting.
+    Online online;
+    online.caller().ShowPopup();
+    online.game.load_scene("Elsewhere");
+    online.game.step();
+    ASSERT_NE(online.game.find("Menu Marker"), nullptr);
+    ASSERT_TRUE(online.popup().active_self());
+    ASSERT_TRUE(online.game.click("Popup/Panel/NotNow"));
+    online.game.step();
+    EXPECT_FALSE(online.popup().active_self());
+    // The advertising controller came along and is started on the answer.
+    EXPECT_EQ(InitadsProbe::calls, 1);
+    EXPECT_EQ(online.game.error_count(), 0u);
+}
+
 } // namespace

@@ -13,12 +13,14 @@
 #include <functional>
 #include <optional>
 #include <thread>
+#include <vector>
 
 using UpgradeSystem::NewUpdatesPopupUI;
 
 namespace {
 
 const std::string filler(120, '.');
+const std::string store_page = "https://store.test/game";
 
 // A store-like page: the version sits after the fourth '>' that follows the label.
 std::string page_with(const std::string& version)
@@ -69,7 +71,7 @@ struct UpdatePage {
             res.set_content(page, "text/html");
         });
         EXPECT_TRUE(server.start());
-        return test::Harness::boot({.content = "tests/fixtures/online", .values = {{"settings.update_page_url", server.url("/update.html")}}});
+        return test::Harness::boot({.content = "tests/fixtures/online", .values = {{"settings.update_page_url", server.url("/update.html")}, {"settings.store_page_url", store_page}}});
     }
 
     NewUpdatesPopupUI& popup_ui() { return *game.find("Updates")->get_component<NewUpdatesPopupUI>(); }
@@ -159,6 +161,27 @@ TEST(NewUpdatesPopupUI, Buttons)
         const auto& opened = engine::Platform::current()->opened_urls();
         ASSERT_EQ(opened.size(), 1u);
         EXPECT_EQ(opened[0], "https://example.invalid/update");
+        EXPECT_FALSE(online.popup().active_self());
+    }
+    {
+        SCOPED_TRACE("update without a release address opens the store page");
+        UpdatePage online;
+        online.page = page_with("9.0.0");
+        online.check();
+        online.popup_ui().latestGameData.Url.clear();
+        ASSERT_TRUE(online.game.click("Popup/Panel/Update"));
+        EXPECT_EQ(engine::Platform::current()->opened_urls(), std::vector<std::string>{store_page});
+    }
+    {
+        SCOPED_TRACE("a shown popup waits over the next scene until it is answered");
+        UpdatePage online;
+        online.page = page_with("9.0.0");
+        online.check();
+        online.game.load_scene("Elsewhere");
+        online.game.step();
+        ASSERT_NE(online.game.find("Menu Marker"), nullptr);
+        ASSERT_TRUE(online.popup().active_self());
+        ASSERT_TRUE(online.game.click("Popup/Panel/NotNow"));
         EXPECT_FALSE(online.popup().active_self());
     }
     {
