@@ -74,6 +74,8 @@ ENGINE_REGISTER(SniperMode::MainMenus, "SniperMode.MainMenus")
     reflect_common(r);
     r.field("ModeSelectin", &M::ModeSelectin);
     r.field("weaponshop", &M::weaponshop);
+    r.field("rewardNotice", &M::rewardNotice);
+    r.method("HideRewardNotice", &M::HideRewardNotice);
     r.method("ShowMainMenu", &M::ShowMainMenu);
     r.method("Hunt", &M::Hunt);
     r.method("PlayContractKill", &M::PlayContractKill);
@@ -375,7 +377,20 @@ void MainMenus::ShowMainMenu()
 
 void MainMenus::WatchRewardVideo()
 {
+    if (!AddsMobileControl::reward_video_ready()) {
+        if (engine::GameObject* notice = rewardNotice.get()) {
+            notice->set_active(true);
+            cancel_invoke("HideRewardNotice");
+            invoke("HideRewardNotice", reward_notice_seconds);
+        }
+    }
     AddsMobileControl::request_reward_video();
+}
+
+void MainMenus::HideRewardNotice()
+{
+    if (engine::GameObject* notice = rewardNotice.get())
+        notice->set_active(false);
 }
 
 } // namespace SniperMode

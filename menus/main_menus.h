@@ -146,6 +146,10 @@ public:
     // (its racks lead to the weapon shop scene); unset is a content error, since
     // the player would be left with an empty screen.
     engine::Ref<engine::GameObject> weaponshop;
+    // A short notice shown when Free Coins finds no video ready (none loaded yet,
+    // adverts off), so the button never does nothing; may be unset.
+    engine::Ref<engine::GameObject> rewardNotice;
+    static constexpr float reward_notice_seconds = 3.0f;
 
     void on_first_frame() override;
 
@@ -164,8 +168,10 @@ public:
     // shown again: the way back from a panel opened in place of the main one.
     void ShowMainMenu();
     // Asks the advertising controller for a rewarded video, which pays 50 coins when
-    // watched to the end; nothing when there is no controller.
+    // watched to the end. When none would play, `rewardNotice` shows for
+    // `reward_notice_seconds` instead.
     void WatchRewardVideo();
+    void HideRewardNotice();
 
 private:
     // Writes the play mode, loads `scene` and, when `mission` is given, names the

@@ -180,3 +180,12 @@ void AddsMobileControl::request_reward_video()
     if (AddsMobileControl* controller = instance.get())
         controller->ShowRewardVideoAd();
 }
+
+bool AddsMobileControl::reward_video_ready()
+{
+    const AddsMobileControl* controller = instance.get();
+    if (!controller || controller->IsDisplayAdsEnabled || !controller->IsVideoAdsEnabled)
+        return false;
+    const engine::AdService* ads = engine::AdService::current();
+    return ads && ads->is_ready(rewarded_placement);
+}

@@ -92,6 +92,9 @@ public:
     // when there is none.
     static void request_standard_video();
     static void request_reward_video();
+    // Whether a rewarded video would play now: a running controller with the video
+    // network on (and the display network off) and the placement ready.
+    static bool reward_video_ready();
 
 private:
     // Calls `ReloadCoins` on every loaded component that offers it.

@@ -205,11 +205,40 @@ TEST(HuntingMainMenu, RewardedVideoPaysFiftyCoinsThatTheMenuShows)
     ASSERT_TRUE(engine::AdService::current()->is_ready(engine::AdService::rewarded_placement));
     ASSERT_TRUE(game.click("Canvas/Main/Reward"));
     EXPECT_EQ(advert_playing(), std::optional<std::string>("Rewarded_Android"));
+    EXPECT_FALSE(shown(game, "Canvas/Main/RewardNotice"));
     game.run_for(1.5);
     EXPECT_EQ(advert_playing(), std::nullopt);
     EXPECT_EQ(engine::Prefs::get_int(PrefKeys::score), 90);
     // The controller refreshes every loaded coin display, this menu's label too.
     EXPECT_EQ(coins(game), "$90");
+}
+
+TEST(HuntingMainMenu, FreeCoinsWithNoVideoReadySaysSoForAFewSeconds)
+{
+    struct Case {
+        const char* what;
+        bool controller;
+    };
+    for (Case c : {Case{"no advertising controller", false}, Case{"video not loaded yet", true}}) {
+        SCOPED_TRACE(c.what);
+        auto game = open_menu("MainMenu", {{PrefKeys::privacy, 1}});
+        if (c.controller) {
+            auto& controller = game.engine().create_object("Adverts").add_component<AddsMobileControl>();
+            controller.IsVideoAdsEnabled = true;
+            engine::AdService::current()->settings().init_seconds = 60;
+            controller.Initads(); // still initialising: nothing is ready
+        }
+        ASSERT_TRUE(game.click("Canvas/Main/Reward"));
+        EXPECT_TRUE(shown(game, "Canvas/Main/RewardNotice"));
+        EXPECT_EQ(advert_playing(), std::nullopt);
+        game.run_for(2.0);
+        ASSERT_TRUE(game.click("Canvas/Main/Reward")); // a second press keeps it up anew
+        game.run_for(2.0);
+        EXPECT_TRUE(shown(game, "Canvas/Main/RewardNotice"));
+        game.run_for(1.5);
+        EXPECT_FALSE(shown(game, "Canvas/Main/RewardNotice"));
+        EXPECT_EQ(engine::Prefs::get_int(PrefKeys::score), 0);
+    }
 }
 
 TEST(HuntingMainMenu, WeaponShopPanelTakesThePlaceOfTheMainPanelAndLeadsBackOrOn)
