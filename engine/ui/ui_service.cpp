@@ -108,11 +108,12 @@ void UiService::frame_start()
 {
     m_gui.begin_frame();
     m_gui.set_screen_size(screen_size());
-    std::vector<glm::vec2> presses;
+    std::vector<PendingPress> presses;
     presses.swap(m_pending_presses);
-    for (glm::vec2 p : presses) {
-        m_gui.add_press(m_gui.from_screen_point(p));
-        deliver_press(p);
+    for (const PendingPress& p : presses) {
+        m_gui.add_press(m_gui.from_screen_point(p.point));
+        if (!p.delivered_to_widgets)
+            deliver_press(p.point);
     }
 }
 
@@ -226,7 +227,18 @@ bool UiService::wants_pointer(glm::vec2 screen_point) const
 // ---------------------------------------------------------------------------
 // Presses
 
-void UiService::press_at(glm::vec2 screen_point) { m_pending_presses.push_back(screen_point); }
+void UiService::press_at(glm::vec2 screen_point) { m_pending_presses.push_back({screen_point}); }
+
+void UiService::deliver_presses_now()
+{
+    // By index: a handler may queue another press.
+    for (size_t i = 0; i < m_pending_presses.size(); ++i) {
+        if (m_pending_presses[i].delivered_to_widgets)
+            continue;
+        m_pending_presses[i].delivered_to_widgets = true;
+        deliver_press(m_pending_presses[i].point);
+    }
+}
 
 void UiService::deliver_press(glm::vec2 screen_point)
 {

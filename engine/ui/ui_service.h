@@ -60,6 +60,11 @@ public:
 
     // ---- Input ----
     void press_at(glm::vec2 screen_point);
+    // Hands the queued presses to the retained widgets now instead of at the start of
+    // the next frame (nothing of the game runs in between); the immediate-mode
+    // interface still sees them in the next frame. The test harness uses it so that a
+    // click has run its handlers when it returns.
+    void deliver_presses_now();
     // Drags on `object` from one point to another in `steps` moves, delivered now.
     // False when the object is inactive or nothing on it takes drags.
     bool drag(GameObject& object, glm::vec2 from, glm::vec2 to, int steps);
@@ -118,7 +123,11 @@ private:
     Engine& m_engine;
     glm::vec2 m_screen_size;
     Gui m_gui;
-    std::vector<glm::vec2> m_pending_presses;
+    struct PendingPress {
+        glm::vec2 point;
+        bool delivered_to_widgets = false;
+    };
+    std::vector<PendingPress> m_pending_presses;
     // Desktop pointer state.
     bool m_pointer_down = false;
     bool m_dragging = false;

@@ -231,6 +231,8 @@ TEST(CarSelection, ShortListsAndOutOfRangeIndicesAreContentErrors)
     s.carsprice.resize(2);
     s.Names.resize(2);
     s.ObjButtons.resize(2);
+    game.expect_error("ObjButtons has no entry for item");
+    game.expect_error("Names has no entry for item 3");
 
     s.SelectByIndex(3); // no price, name or button for item 3: shown, nothing read past the end
     EXPECT_EQ(Constants::currentcar, 3);
@@ -245,6 +247,7 @@ TEST(CarSelection, ShortListsAndOutOfRangeIndicesAreContentErrors)
     s.SelectByIndex(-1);
     EXPECT_EQ(Constants::currentcar, 3);
     EXPECT_TRUE(game.logged_error("SelectByIndex(7) is outside the row of 5 items"));
+    EXPECT_TRUE(game.logged_error("SelectByIndex(-1) is outside the row of 5 items"));
 }
 
 TEST(CarSelection, AShopWithoutModelsReportsItAndStaysUsable)
@@ -258,4 +261,5 @@ TEST(CarSelection, AShopWithoutModelsReportsItAndStaysUsable)
     shop(game).RotateVehicles();
     EXPECT_EQ(Constants::currentcar, 0);
     EXPECT_TRUE(game.logged_error("Left() with no items in the row"));
+    EXPECT_TRUE(game.logged_error("no display model for item 0"));
 }

@@ -272,7 +272,7 @@ TEST(Gun_Selection, LeavesForTheMissionOrTheMainMenu)
     {
         auto game = open_shop(GamePlayMode::Story);
         shop().SelectByIndex(1);
-        EXPECT_FALSE(game.click("Canvas/Continue")); // not owned
+        EXPECT_NE(game.door().press_blocker("Canvas/Continue"), ""); // not owned
         ASSERT_TRUE(game.click("Canvas/Back"));
         game.step();
         EXPECT_EQ(game.engine().scenes().active_scene_name(), "MainMenu");

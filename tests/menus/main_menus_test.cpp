@@ -334,8 +334,9 @@ TEST(VehicleMainMenu, ProgressUnlocksTheEndlessButtons)
         auto game = open_menu("VehicleMenu", {{PrefKeys::privacy, 1}, {PrefKeys::unlocklevels1, c.progress}});
         EXPECT_EQ(shown(game, "Canvas/Main/Endless/Locked"), !c.endless);
         EXPECT_EQ(shown(game, "Canvas/Main/EndlessZombie/Locked"), !c.zombie);
-        EXPECT_EQ(game.click("Canvas/Main/EndlessZombie"), c.zombie);
-        EXPECT_EQ(game.click("Canvas/Main/Endless"), c.endless);
+        // A locked button cannot be pressed.
+        EXPECT_EQ(game.door().press_blocker("Canvas/Main/EndlessZombie").empty(), c.zombie);
+        EXPECT_EQ(game.door().press_blocker("Canvas/Main/Endless").empty(), c.endless);
     }
 }
 
@@ -408,6 +409,7 @@ TEST(HuntingMainMenu, SceneWithoutReferencesOrManagerStillHandsOnTheChoice)
     EXPECT_TRUE(game.logged_error("'score' is not set"));
     EXPECT_TRUE(game.logged_error("'privacy' is not set"));
     EXPECT_TRUE(game.logged_error("no active object tagged 'menumusic'"));
+    EXPECT_TRUE(game.logged_error("no canvas on the menu's object"));
     EXPECT_EQ(engine::Prefs::get_int(PrefKeys::score), 500);
 
     auto& menu = *game.find("Canvas")->get_component<SniperMode::MainMenus>();

@@ -269,6 +269,7 @@ TEST(Gameover, WithoutACatalogueNextGoesToTheMainMenu)
     EXPECT_EQ(Constants::currentlevel, 1);
     EXPECT_EQ(game.engine().scenes().active_scene_name(), "MainMenu");
     EXPECT_TRUE(game.logged_error("no level catalogue"));
+    EXPECT_TRUE(game.logged_error("Next: going to the main menu instead"));
 }
 
 TEST(Gameover, ButtonsLoadTheirScenes)

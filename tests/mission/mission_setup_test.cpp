@@ -83,6 +83,7 @@ TEST(MissionSetup, ALevelTheCatalogueLacksUsesTheScenesOwnBriefing)
 {
     auto game = start(GamePlayMode::Story, 9);
     EXPECT_TRUE(game.logged_error("no catalogue entry for level 9"));
+    EXPECT_TRUE(game.logged_error("level catalogue LevelManager: no level 9"));
     EXPECT_EQ(GUI_Controller::hint, "Hunt 3 animals for the contract");
     ASSERT_EQ(Constants::leveltime.size(), 9u);
     EXPECT_EQ(Constants::leveltime[8], 40.0f);

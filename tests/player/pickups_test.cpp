@@ -151,6 +151,9 @@ TEST(EdgeClimbTriggerActivate, AnyColliderEnteringSwitchesTheOtherTriggerOn)
 TEST(EdgeClimbTriggerActivate, WithoutATriggerToSwitchAnEntryIsReported)
 {
     auto game = boot("Broken");
+    // The scene's other broken parts report themselves too.
+    for (const char* other : {"no environment (enviro) to switch on", "(Rack/Holster) has no Gun", "no weapon rack (wapon) to arm"})
+        game.expect_error(other);
     game.step(2);
     EXPECT_TRUE(game.logged_error("no trigger (triggerToActivate) to switch on when Climber entered"));
 }

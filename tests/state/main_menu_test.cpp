@@ -21,6 +21,7 @@ TEST(MainMenu, PlayGameLoadsTheNextSceneInBuildOrderAndStaysAtTheEnd)
     EXPECT_EQ(game.engine().scenes().active_scene_name(), "Last");
     EXPECT_NE(game.find("Menu"), nullptr);
     EXPECT_EQ(game.error_count(), 1u);
+    EXPECT_TRUE(game.logged_error("no scene with build index"));
 }
 
 TEST(MainMenu, QuitGameAsksThePlatformToQuit)

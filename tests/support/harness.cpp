@@ -84,6 +84,7 @@ Harness::~Harness()
     m_door.reset();
     m_device.reset();
     m_engine.reset();
+    check_errors();
     engine::Log::clear_sinks();
     std::error_code ec;
     std::filesystem::remove_all(m_data_dir, ec);
@@ -92,6 +93,23 @@ Harness::~Harness()
 void Harness::load_scene(const std::string& name)
 {
     ASSERT_TRUE(m_engine->scenes().load_now(name)) << "scene '" << name << "' could not be loaded";
+}
+
+bool Harness::logged(std::string_view text)
+{
+    if (!m_log->contains(text))
+        return false;
+    if (m_log->contains(engine::LogLevel::Error, text))
+        expect_error(text);
+    return true;
+}
+
+bool Harness::logged_error(std::string_view text)
+{
+    if (!m_log->contains(engine::LogLevel::Error, text))
+        return false;
+    expect_error(text);
+    return true;
 }
 
 void Harness::check_errors()

@@ -8,11 +8,11 @@
 //     game.step();                 // one frame at 1/60 s
 //     game.run_for(3.0);           // game seconds
 //     game.click("Canvas/Press");  // pointer down and up at its centre
-//     game.step();                 // the press reaches the button
 //     EXPECT_TRUE(game.logged("presses : 1"));
 //
 // The log is strict: an error line (LogLevel::Error) that the test did not declare
-// with `expect_error` fails the test when the harness goes away.
+// with `expect_error` (or found with `logged_error`) fails the test when the harness
+// goes away.
 //
 // Every frame the harness steps begins with the door's device frame
 // (`DeviceInput::begin_frame`), as the window's frames do; a test that calls
@@ -74,14 +74,17 @@ public:
     bool step_until_scene(const std::string& name, double max_seconds = 10.0);
 
     // ---- The player's door ----
-    // Clicks the widget at an object path ("Canvas/Panel/Play") through the door: the
-    // press reaches it in the next frame. When a player could not press it (missing,
-    // inactive, not interactable, of zero size, off the screen, covered, or the
-    // pointer is captured by the game) nothing is pressed, the test fails with the
-    // path and the reason, and the result is false.
+    // Clicks the widget at an object path ("Canvas/Panel/Play") through the door. The
+    // press reaches the widgets at once, as it would at the start of the next frame,
+    // so the handlers have run on return; immediate-mode buttons see it during the
+    // next frame. When a player could not press it (missing, inactive, not
+    // interactable, of zero size, off the screen, covered, or the pointer is captured
+    // by the game) nothing is pressed, the test fails with the path and the reason,
+    // and the result is false. (`door().click(path)` neither delivers at once nor
+    // fails the test: the press lands in the next frame, as the window's do.)
     bool click(const std::string& path);
     // A press and release at a screen point (pixels, bottom left origin), delivered
-    // during the next frame; false (and a failure) off the screen.
+    // as `click` does; false (and a failure) off the screen.
     bool click_at(glm::vec2 point);
     // A key down now and up once the next frame has run.
     void key(engine::Key key);
@@ -105,8 +108,11 @@ public:
     // `substring` do not fail the test.
     void expect_error(std::string_view substring) { m_expected_errors.emplace_back(substring); }
 
-    bool logged(std::string_view text) const { return m_log->contains(text); }
-    bool logged_error(std::string_view text) const { return m_log->contains(engine::LogLevel::Error, text); }
+    // Whether a line (of any level) / an error line contains `text`. A check that
+    // finds an error line declares the error lines containing `text` as expected, as
+    // `expect_error(text)` does.
+    bool logged(std::string_view text);
+    bool logged_error(std::string_view text);
     size_t error_count() const { return m_log->count(engine::LogLevel::Error); }
     engine::CaptureSink& log() { return *m_log; }
 

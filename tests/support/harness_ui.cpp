@@ -3,7 +3,6 @@
 // interface sees them converted to its top-left frame.
 #include "tests/support/harness.h"
 
-#include "engine/ui/button.h"
 #include "engine/ui/ui_service.h"
 
 #include <gtest/gtest.h>
@@ -12,18 +11,26 @@ namespace test {
 
 bool Harness::click(const std::string& path)
 {
-    // STAGED: the door's checks come next; until then the button is clicked directly.
-    engine::GameObject* object = m_engine->find(path);
-    auto* button = object ? object->get_component<engine::Button>() : nullptr;
-    return button && button->click();
+    const std::string reason = m_door->click(path);
+    if (!reason.empty()) {
+        ADD_FAILURE() << "click('" << path << "') blocked: " << reason;
+        return false;
+    }
+    if (auto* ui = m_engine->service<engine::UiService>())
+        ui->deliver_presses_now(); // as at the start of the next frame
+    return true;
 }
 
 bool Harness::click_at(glm::vec2 point)
 {
     const std::string reason = m_door->click_at(point);
-    if (!reason.empty())
+    if (!reason.empty()) {
         ADD_FAILURE() << "click_at blocked: " << reason;
-    return reason.empty();
+        return false;
+    }
+    if (auto* ui = m_engine->service<engine::UiService>())
+        ui->deliver_presses_now();
+    return true;
 }
 
 void Harness::key(engine::Key key) { m_door->tap_key(key); }

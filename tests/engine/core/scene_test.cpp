@@ -149,6 +149,7 @@ TEST_F(SceneTest, UnknownSceneIsAnErrorAndNothingChanges)
     game.step();
     EXPECT_EQ(game.engine().scenes().active_scene_name(), "First");
     EXPECT_TRUE(game.logged_error("'Nowhere' is not in the build list"));
+    EXPECT_TRUE(game.logged_error("no scene with build index 7"));
 }
 
 TEST_F(SceneTest, AsyncLoadReportsProgressAndSwitchesAtAFrameBoundary)
@@ -270,6 +271,10 @@ TEST(ContentErrors, EveryProblemNamesFileObjectAndField)
 TEST(ContentErrors, BrokenSceneStillLoadsWhatItCan)
 {
     auto game = test::Harness::boot({.content = "tests/fixtures/core_broken", .services = false});
+    for (const char* problem : {"unknown tag 'NoSuchTag'", "unknown component type 'Test.NoSuchType'", "no template 'Menus/DoesNotExist'",
+                                "Test.Labelled.mode: expected a value of Test.Mode", "Test.Labelled.nosuchfield: unknown field",
+                                "no object 'Nowhere/At/All'", "Test.Labelled.text: expected a string", "Test.Labelled.count: expected a whole number"})
+        game.expect_error(problem);
     game.load_scene("Broken");
     ASSERT_NE(game.find("Root"), nullptr);
     EXPECT_NE(game.find("Root")->get_component<Labelled>(), nullptr);

@@ -91,6 +91,8 @@ TEST_F(CameraTest, ShadersAreFoundByNameBuiltInOrFromContent)
     ASSERT_NE(night, nullptr);
     EXPECT_EQ(night->name, "Image Effects/Night Vision");
     EXPECT_EQ(Shader::find("Image Effects/Night Vision"), night) << "loaded once";
+    game.expect_error("no data asset 'Shaders/Nope/Missing'");
+    game.expect_error("resource path 'Shaders/../escape' is not allowed");
     EXPECT_EQ(Shader::find("Nope/Missing"), nullptr);
     const size_t errors = game.error_count();
     EXPECT_GE(errors, 1u) << "a missing shader is a content error";

@@ -158,6 +158,7 @@ TEST(PrefStore, DamagedPagesInARealDatabaseAreHandledLikeGarbage)
         f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
     }
     auto game = test::Harness::boot();
+    game.expect_error("could not be read (database disk image is malformed)");
     PrefStore store(dir.file());
     EXPECT_FALSE(store.moved_aside_to().empty());
     EXPECT_EQ(game.error_count(), 1u);

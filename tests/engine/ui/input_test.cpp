@@ -52,14 +52,19 @@ TEST_F(Input, ClickRunsContentBindingsThenRunTimeHandlers)
 
 TEST_F(Input, ClickRefusesWhatAPlayerCouldNotPress)
 {
-    EXPECT_FALSE(game.click("Canvas/Panel/Locked"));       // not interactable
-    EXPECT_FALSE(game.click("Canvas/Panel/Volume"));       // not a button
-    EXPECT_FALSE(game.click("Canvas/Panel/Nothing"));      // no such object
+    // The door refuses, with a reason, what a player could not press.
+    EXPECT_NE(game.door().click("Canvas/Panel/Locked"), "");  // not interactable
+    EXPECT_NE(game.door().click("Canvas/Panel/Nothing"), ""); // no such object
     button("Canvas/Panel/Play").set_enabled(false);
-    EXPECT_FALSE(game.click("Canvas/Panel/Play"));
+    EXPECT_NE(game.door().click("Canvas/Panel/Play"), "");
     button("Canvas/Panel/Play").set_enabled(true);
-    game.find("Canvas/Panel")->set_active(false);
-    EXPECT_FALSE(game.click("Canvas/Panel/Play"));
+    engine::GameObject* panel = game.find("Canvas/Panel");
+    panel->set_active(false);
+    EXPECT_NE(game.door().click("Canvas/Panel/Play"), "");
+    panel->set_active(true);
+    // A slider is not a button: clicking it moves the slider, not the button's binding.
+    EXPECT_TRUE(game.click("Canvas/Panel/Volume"));
+    game.step();
     EXPECT_EQ(probe->hits, 0);
 }
 
