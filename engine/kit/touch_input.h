@@ -6,9 +6,11 @@
 //   axes     "Mouse X", "Mouse Y" (look: movement this frame), "Horizontal",
 //            "Vertical" (move: -1 .. 1)
 //
-// Tests inject input per frame (`tap_button`, `set_axis_for_frame`); the desktop
-// front end calls `feed_desktop` once per frame before the engine's frame, which maps
-// the keyboard, the mouse and touches onto the same names.
+// Tests inject input per frame (`tap_button`, `set_axis_for_frame`). The keyboard and
+// mouse reach these names through engine::DeviceInput (engine/input/device_input.h),
+// the path the desktop window and the test door share. `feed_desktop` maps one frame
+// of device state, touches included, onto them in one go; it is kept for a touch
+// front end and sets every axis it names, so it is not mixed with DeviceInput.
 
 #include "engine/core/input.h"
 
