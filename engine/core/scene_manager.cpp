@@ -12,8 +12,9 @@ SceneManager::~SceneManager() { wait_for_background_work(); }
 void SceneManager::wait_for_background_work()
 {
     // A worker still parsing reads the content provider; it must finish before the
-    // provider goes.
-    if (m_async && m_async->parsed.valid())
+    // provider goes. A deferred (frame-exact) parse has no worker and is dropped.
+    if (m_async && m_async->parsed.valid() &&
+        m_async->parsed.wait_for(std::chrono::seconds(0)) != std::future_status::deferred)
         m_async->parsed.wait();
 }
 
@@ -69,11 +70,13 @@ std::shared_ptr<AsyncOperation> SceneManager::load_scene_async(std::string_view 
     auto resolved = resolve(name);
     if (!resolved)
         return operation; // never completes: the caller sees no progress
-    if (m_async && m_async->parsed.valid())
-        m_async->parsed.wait(); // a newer load replaces an older one
+    wait_for_background_work(); // a newer load replaces an older one
     ContentProvider* content = m_engine.content();
     std::string scene = *resolved;
-    m_async = AsyncLoad{scene, operation, std::async(std::launch::async, [content, scene] { return content->parse_scene(scene); })};
+    // Frame-exact: a deferred parse runs on the main thread when the end of frame
+    // waits for it.
+    const auto policy = m_frame_exact ? std::launch::deferred : std::launch::async;
+    m_async = AsyncLoad{scene, operation, std::async(policy, [content, scene] { return content->parse_scene(scene); })};
     return operation;
 }
 
@@ -97,7 +100,10 @@ void SceneManager::end_of_frame()
     if (!m_async)
         return;
     auto& load = *m_async;
-    if (load.parsed.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+    const auto status = load.parsed.wait_for(std::chrono::seconds(0));
+    if (status == std::future_status::deferred)
+        load.parsed.wait();
+    else if (status != std::future_status::ready)
         return;
     load.operation->m_progress = 0.9f;
     if (!load.operation->allow_scene_activation)

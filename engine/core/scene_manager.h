@@ -4,6 +4,15 @@
 // A synchronous load takes effect at the end of the frame that asked for it, so the
 // rest of that frame still runs; an asynchronous load parses on a worker thread and
 // switches at the end of the first frame after parsing is done.
+//
+// Frame-exact loads (off by default; the autoplay bot and tests that replay a run
+// turn them on): how many frames a background parse takes depends on the machine,
+// so with `set_frame_exact_loads(true)` an asynchronous load is parsed on the main
+// thread at the first end of frame after the request instead. Its progress then
+// reads 0 until that end of frame, and the switch happens there too unless
+// `allow_scene_activation` is false, in which case progress stays at 0.9 and the
+// switch waits for it as usual. The same request then switches at the same frame on
+// every machine, and the parse's log lines fall at a fixed point in the frame.
 
 #include <atomic>
 #include <future>
@@ -49,6 +58,9 @@ public:
     int build_index_of(std::string_view name) const;
     int scene_count() const;
 
+    void set_frame_exact_loads(bool on) { m_frame_exact = on; }
+    bool frame_exact_loads() const { return m_frame_exact; }
+
     // Waits for a scene still being parsed in the background (engine shutdown).
     void wait_for_background_work();
     // Engine only: performs a requested switch at the end of a frame.
@@ -71,6 +83,7 @@ private:
     std::optional<AsyncLoad> m_async;
     std::string m_active_name;
     int m_active_index = -1;
+    bool m_frame_exact = false;
 };
 
 } // namespace engine

@@ -179,6 +179,43 @@ TEST_F(SceneTest, AsyncLoadWaitsWhileActivationIsHeld)
     EXPECT_EQ(game.engine().scenes().active_scene_name(), "Second");
 }
 
+// Frame-exact loads switch at the first end of frame after the request whatever the
+// machine, and keep the progress and held-activation rules of background loads.
+TEST_F(SceneTest, FrameExactAsyncLoadSwitchesAtTheFirstEndOfFrame)
+{
+    auto& scenes = game.engine().scenes();
+    scenes.set_frame_exact_loads(true);
+    game.load_scene("First");
+    auto op = scenes.load_scene_async(1);
+    EXPECT_EQ(op->progress(), 0.0f) << "nothing is parsed before the end of frame";
+    game.step();
+    EXPECT_TRUE(op->is_done());
+    EXPECT_EQ(op->progress(), 1.0f);
+    EXPECT_EQ(scenes.active_scene_name(), "Second");
+
+    // Held: parsed at the first end of frame, switched at the end of the frame in
+    // which activation is allowed again.
+    auto held = scenes.load_scene_async("First");
+    held->allow_scene_activation = false;
+    game.step();
+    EXPECT_FLOAT_EQ(held->progress(), 0.9f);
+    game.step(3);
+    EXPECT_EQ(scenes.active_scene_name(), "Second");
+    held->allow_scene_activation = true;
+    game.step();
+    EXPECT_TRUE(held->is_done());
+    EXPECT_EQ(scenes.active_scene_name(), "First");
+
+    // A newer request replaces one not yet parsed; the older never completes.
+    auto older = scenes.load_scene_async("Second");
+    auto newer = scenes.load_scene_async("First");
+    game.step();
+    EXPECT_TRUE(newer->is_done());
+    EXPECT_FALSE(older->is_done());
+    EXPECT_EQ(scenes.active_scene_name(), "First");
+    EXPECT_EQ(game.error_count(), 0u);
+}
+
 TEST_F(SceneTest, TemplateInstanceFieldsOverridesAndReferences)
 {
     game.load_scene("Second");
