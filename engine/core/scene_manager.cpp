@@ -76,7 +76,8 @@ std::shared_ptr<AsyncOperation> SceneManager::load_scene_async(std::string_view 
     // Frame-exact: a deferred parse runs on the main thread when the end of frame
     // waits for it.
     const auto policy = m_frame_exact ? std::launch::deferred : std::launch::async;
-    m_async = AsyncLoad{scene, operation, std::async(policy, [content, scene] { return content->parse_scene(scene); })};
+    m_async = AsyncLoad{scene, operation, std::async(policy, [content, scene] { return content->parse_scene(scene); }),
+                        m_engine.time().frame_count()};
     return operation;
 }
 
@@ -101,8 +102,11 @@ void SceneManager::end_of_frame()
         return;
     auto& load = *m_async;
     const auto status = load.parsed.wait_for(std::chrono::seconds(0));
-    if (status == std::future_status::deferred)
+    if (status == std::future_status::deferred) {
+        if (m_engine.time().frame_count() <= load.requested_in_frame)
+            return; // requested during this frame: it parses during the next one
         load.parsed.wait();
+    }
     else if (status != std::future_status::ready)
         return;
     load.operation->m_progress = 0.9f;

@@ -8,11 +8,13 @@
 // Frame-exact loads (off by default; the autoplay bot and tests that replay a run
 // turn them on): how many frames a background parse takes depends on the machine,
 // so with `set_frame_exact_loads(true)` an asynchronous load is parsed on the main
-// thread at the first end of frame after the request instead. Its progress then
-// reads 0 until that end of frame, and the switch happens there too unless
-// `allow_scene_activation` is false, in which case progress stays at 0.9 and the
-// switch waits for it as usual. The same request then switches at the same frame on
-// every machine, and the parse's log lines fall at a fixed point in the frame.
+// thread at the end of the first frame that begins after the request, as if parsing
+// took exactly that frame. Until then progress reads 0 and the frame in which the
+// request was made runs to its end with the old scene (a loading overlay is seen for
+// a frame); then progress is 0.9 and the switch happens there, or, while
+// `allow_scene_activation` is false, at the end of the frame in which it is set
+// again. The same run then switches at the same frame on every machine, and the
+// parse's log lines fall at a fixed point in the frame.
 
 #include <atomic>
 #include <future>
@@ -73,6 +75,7 @@ private:
         std::string name;
         std::shared_ptr<AsyncOperation> operation;
         std::future<std::shared_ptr<const SceneData>> parsed;
+        uint64_t requested_in_frame = 0; // frame-exact loads: the frame count at the request
     };
 
     std::optional<std::string> resolve(std::string_view name) const;

@@ -92,6 +92,9 @@ TEST(SplashScreen, WithoutARemoteConfigurationTheLabelKeepsItsTextAndTheVideoSti
 TEST(SplashScreen, LoadsTheMainMenuTwoSecondsAfterCreationEvenWithoutTheVideo)
 {
     auto game = boot_startup();
+    // The menu's parse then takes exactly one frame, so the frame the load starts in
+    // can be looked at on every machine.
+    game.engine().scenes().set_frame_exact_loads(true);
     game.load_scene("Start");
     EXPECT_EQ(engine::Screen::sleep_timeout(), engine::SleepTimeout::NeverSleep);
     auto* bg = game.find("Canvas/BG")->get_component<engine::Image>();
@@ -99,13 +102,13 @@ TEST(SplashScreen, LoadsTheMainMenuTwoSecondsAfterCreationEvenWithoutTheVideo)
     EXPECT_TRUE(splash(game).enabled());
     EXPECT_FALSE(bg->enabled());
 
-    game.run_for(0.15);
-    EXPECT_FALSE(splash(game).enabled());
+    ASSERT_TRUE(game.step_until([&] { return !splash(game).enabled(); }));
+    EXPECT_NEAR(engine::Time::now(), 2.0, 1.0 / 60.0);
     EXPECT_TRUE(bg->enabled());
     EXPECT_FALSE(game.find("Video")->get_component<engine::VideoPlayer>()->is_playing());
 
-    // The menu is parsed in the background: frames go on until it is switched in.
-    game.step_until_scene("MainMenu");
+    game.step();
+    EXPECT_EQ(game.engine().scenes().active_scene_name(), "MainMenu");
     EXPECT_EQ(game.engine().scenes().active_scene_index(), 1);
     EXPECT_EQ(game.error_count(), 0u);
 }

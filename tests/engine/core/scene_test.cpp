@@ -179,32 +179,60 @@ TEST_F(SceneTest, AsyncLoadWaitsWhileActivationIsHeld)
     EXPECT_EQ(game.engine().scenes().active_scene_name(), "Second");
 }
 
-// Frame-exact loads switch at the first end of frame after the request whatever the
-// machine, and keep the progress and held-activation rules of background loads.
-TEST_F(SceneTest, FrameExactAsyncLoadSwitchesAtTheFirstEndOfFrame)
+// Asks for a background load of `target` in its first `on_frame`.
+class AsyncRequester : public engine::Behaviour {
+public:
+    std::string target;
+    std::shared_ptr<engine::AsyncOperation> operation;
+    void on_frame() override
+    {
+        if (!operation)
+            operation = engine::Engine::current().scenes().load_scene_async(target);
+    }
+};
+
+// Frame-exact loads switch at the end of the first frame that begins after the
+// request, whatever the machine, and keep the progress and held-activation rules of
+// background loads.
+TEST_F(SceneTest, FrameExactAsyncLoadSwitchesAtTheEndOfTheNextFrame)
 {
     auto& scenes = game.engine().scenes();
     scenes.set_frame_exact_loads(true);
     game.load_scene("First");
+
+    // Between frames: the next frame parses and switches.
     auto op = scenes.load_scene_async(1);
-    EXPECT_EQ(op->progress(), 0.0f) << "nothing is parsed before the end of frame";
+    EXPECT_EQ(op->progress(), 0.0f);
     game.step();
     EXPECT_TRUE(op->is_done());
     EXPECT_EQ(op->progress(), 1.0f);
     EXPECT_EQ(scenes.active_scene_name(), "Second");
 
-    // Held: parsed at the first end of frame, switched at the end of the frame in
-    // which activation is allowed again.
-    auto held = scenes.load_scene_async("First");
+    // During a frame: that frame ends with the old scene, the next one switches.
+    auto& requester = game.engine().create_object("Requester").add_component<AsyncRequester>();
+    requester.target = "First";
+    game.step();
+    ASSERT_TRUE(requester.operation);
+    auto during = requester.operation;
+    EXPECT_EQ(during->progress(), 0.0f);
+    EXPECT_EQ(scenes.active_scene_name(), "Second");
+    game.step();
+    EXPECT_TRUE(during->is_done());
+    EXPECT_EQ(scenes.active_scene_name(), "First");
+
+    // Held: parsed by the next frame, switched at the end of the frame in which
+    // activation is allowed again.
+    auto held = scenes.load_scene_async("Second");
     held->allow_scene_activation = false;
     game.step();
     EXPECT_FLOAT_EQ(held->progress(), 0.9f);
     game.step(3);
-    EXPECT_EQ(scenes.active_scene_name(), "Second");
+    EXPECT_FLOAT_EQ(held->progress(), 0.9f);
+    EXPECT_EQ(scenes.active_scene_name(), "First");
     held->allow_scene_activation = true;
     game.step();
     EXPECT_TRUE(held->is_done());
-    EXPECT_EQ(scenes.active_scene_name(), "First");
+    EXPECT_EQ(scenes.active_scene_name(), "Second");
 
     // A newer request replaces one not yet parsed; the older never completes.
     auto older = scenes.load_scene_async("Second");
