@@ -1,9 +1,11 @@
 #include "app/cli.h"
 
+#include "autoplay/runner.h"
 #include "engine/content/content_library.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/service_registry.h"
+#include "engine/platform/platform.h"
 #ifdef HUNT_HAS_DESKTOP
 #include "engine/render/desktop.h"
 #endif
@@ -123,6 +125,34 @@ int run_headless(const StartOptions& options, int frames, uint64_t seed, const c
     return 0;
 }
 
+// The bot's journeys, headless or in the window. The data folder is always a fresh
+// temporary one per journey, so `--data` does not apply.
+int run_autoplay(const std::string& journey, const std::string& content_root, uint64_t seed, bool window, bool log)
+{
+    autoplay::Options options;
+    options.content_root = content_root;
+    options.seed = seed;
+    options.echo_log = log;
+    if (window) {
+#ifdef HUNT_HAS_DESKTOP
+        options.window = [](engine::Engine& engine, engine::DeviceInput& device, const std::function<bool()>& frame) {
+            engine::render::DesktopOptions desktop;
+            desktop.title = "Hunt (autoplay)";
+            desktop.device = &device;
+            desktop.before_frame = [&](int) {
+                if (!frame())
+                    engine::Application::quit();
+            };
+            return engine::render::run_desktop(engine, desktop);
+        };
+#else
+        std::fprintf(stderr, "hunt autoplay: this build has no desktop front end; use it without --window\n");
+        return 1;
+#endif
+    }
+    return autoplay::run(journey, options);
+}
+
 } // namespace
 
 int run_cli(int argc, char** argv)
@@ -150,6 +180,15 @@ int run_cli(int argc, char** argv)
     run->add_option("--frames", frames, "Frames to run at 1/60 s")->check(CLI::NonNegativeNumber);
     run->add_option("--seed", seed, "Random seed");
 
+    auto* autoplay_cmd = app.add_subcommand("autoplay", "Let the bot play journeys of the game through the player's controls");
+    std::string journey;
+    uint64_t autoplay_seed = 1;
+    bool autoplay_window = false, autoplay_log = false;
+    autoplay_cmd->add_option("--journey", journey, "A journey's name, or all")->required();
+    autoplay_cmd->add_option("--seed", autoplay_seed, "Random seed (the same seed prints the same transcript)");
+    autoplay_cmd->add_flag("--window", autoplay_window, "Play in the desktop window, for a person to watch");
+    autoplay_cmd->add_flag("--log", autoplay_log, "Also print the game's log to standard error");
+
     auto* content = app.add_subcommand("content", "Content tools");
     auto* check = content->add_subcommand("check", "Load every scene and template and report each problem");
     auto* types = content->add_subcommand("types", "List every type content can name, with its fields and methods");
@@ -169,6 +208,8 @@ int run_cli(int argc, char** argv)
     }
     if (*check)
         return content_check(content_root);
+    if (*autoplay_cmd)
+        return run_autoplay(journey, content_root, autoplay_seed, autoplay_window, autoplay_log);
     StartOptions start_options{content_root, data_dir, *run ? scene : play_scene, true};
     if (*run)
         return run_headless(start_options, frames, seed, "hunt run");

@@ -168,7 +168,8 @@ int run_desktop(Engine& engine, const DesktopOptions& options)
     engine.set_headless_gui(&ui->gui());
 
     auto scene = std::make_unique<SceneRenderer>();
-    DeviceInput device(engine);
+    DeviceInput own_device(engine);
+    DeviceInput& device = options.device ? *options.device : own_device;
     bool relative_mouse = false;
     int exit_code = 0;
     auto last = std::chrono::steady_clock::now();

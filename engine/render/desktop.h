@@ -23,8 +23,9 @@
 #include <string>
 
 namespace engine {
+class DeviceInput;
 class Engine;
-}
+} // namespace engine
 
 namespace engine::render {
 
@@ -43,6 +44,9 @@ struct DesktopOptions {
     // Called at the start of each frame (1, 2, ...) before the window's events are
     // read; checks push scripted input events (SDL_PushEvent) here. May be empty.
     std::function<void(int frame)> before_frame;
+    // The device the window's events go to; null: one of the window's own. The
+    // autoplay bot passes its own so that its door and the window feed one device.
+    DeviceInput* device = nullptr;
 };
 
 // Returned by `run_desktop` when no window or OpenGL 3.3 context can be made (no

@@ -81,6 +81,21 @@ TEST(Cli, RunPlaysTheDemoSceneHeadless)
     EXPECT_NE(r.output.find("demo running after"), std::string::npos) << r.output;
 }
 
+// The bot prints its transcript and nothing else (the game's log only with --log); it ends in
+// the summary line, and is the same on a second run with the same seed.
+TEST(Cli, AutoplayPrintsOneLinePerStepAndTheSummary)
+{
+    const std::string args = content("content") + " autoplay --journey first-start --seed 5";
+    auto first = hunt(args);
+    auto second = hunt(args);
+    EXPECT_EQ(first.code, 0) << first.output;
+    EXPECT_EQ(first.output, second.output);
+    EXPECT_EQ(first.output.rfind("autoplay: journey=first-start step=1 frame=0 ", 0), 0u) << first.output;
+    EXPECT_NE(first.output.find("\nautoplay: journey=first-start result=OK scene=MainMenuSniper coins=500 progress=Gun:1\n"),
+              std::string::npos)
+        << first.output;
+}
+
 TEST(Cli, ErrorsNameTheProblem)
 {
     struct Case {
@@ -93,6 +108,8 @@ TEST(Cli, ErrorsNameTheProblem)
         {content("content") + " run --frames -3", "--frames"},
         {content("content") + " fly", "fly"},
         {content("tests/fixtures/core_broken") + " run --scene Broken --frames 2", "content problem(s)"},
+        {content("content") + " autoplay --journey nowhere", "no journey named 'nowhere'"},
+        {content("content") + " autoplay", "--journey"},
     };
     for (auto& c : cases) {
         auto r = hunt(c.args);

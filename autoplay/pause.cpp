@@ -1,0 +1,37 @@
+// The pause menu of a mission: pause and resume, restart, settings from the pause
+// menu, and the main menu.
+#include "autoplay/bot.h"
+#include "autoplay/journeys.h"
+#include "autoplay/steps.h"
+#include "engine/core/input.h"
+
+namespace autoplay::journeys {
+
+void pause(Bot& bot)
+{
+    steps::to_hunting_menu(bot);
+    steps::to_level_list(bot, "Desert");
+    steps::pick_level(bot, 1);
+    steps::leave_weapon_shop(bot, false);
+    bot.wait_scene("Desert Hunting");
+    bot.press("Play", Bot::scene_wait);
+    bot.idle(60, "play for a second");
+
+    bot.tap(engine::Key::Escape, "Escape");
+    bot.press("Resume");
+    bot.wait_until("play again", [&] { return bot.in_play(); });
+
+    bot.tap(engine::Key::Escape, "Escape");
+    bot.press("Restart");
+    bot.press("Play", Bot::scene_wait);
+    bot.wait_until("play again", [&] { return bot.in_play(); });
+
+    bot.tap(engine::Key::Escape, "Escape");
+    bot.press("Settings", Bot::short_wait, "PauseMenu");
+    bot.press("Close");
+    bot.press("Main Menu");
+    bot.wait_until("a main menu", [&] { return bot.scene() == "MainMenu" || bot.scene() == steps::hunting_menu; },
+                   Bot::scene_wait);
+}
+
+} // namespace autoplay::journeys

@@ -1,0 +1,7 @@
+// The industry map from its first level to its last.
+#include "autoplay/journeys.h"
+#include "autoplay/story.h"
+
+namespace autoplay::journeys {
+void story_industry(Bot& bot) { play_story_map(bot, "Industry", "Free Hunting"); }
+} // namespace autoplay::journeys
