@@ -123,21 +123,27 @@ std::optional<ButtonOnScreen> Bot::button(std::string_view label, std::string_vi
     const engine::GameObject* root = within.empty() ? nullptr : m_engine.find(within);
     if (!within.empty() && !root)
         return std::nullopt;
-    // The exact label first, else a label that holds it as a word ("Desert" finds
-    // "Desert Map").
+    // A text on the button equal to the label first (a button may show a name and a
+    // price), else one that holds it as a word ("Desert" finds "Desert Map").
     const std::string wanted = lower(label);
     std::optional<ButtonOnScreen> word;
     for (auto& b : buttons()) {
         if (root && !under(*b.object, *root))
             continue;
-        const std::string have = lower(b.label);
-        if (have == wanted)
+        for (engine::Text* t : b.object->get_components_in_children<engine::Text>()) {
+            if (!t->is_active_and_enabled())
+                continue;
+            const std::string have = lower(t->text());
+            if (have == wanted)
+                return b;
+            const size_t at = have.find(wanted);
+            const bool starts = at != std::string::npos && (at == 0 || have[at - 1] == ' ');
+            const size_t end = at + wanted.size();
+            if (!word && starts && (end == have.size() || have[end] == ' '))
+                word = b;
+        }
+        if (lower(b.label) == wanted)
             return b;
-        const size_t at = have.find(wanted);
-        const bool starts = at != std::string::npos && (at == 0 || have[at - 1] == ' ');
-        const size_t end = at + wanted.size();
-        if (!word && starts && (end == have.size() || have[end] == ' '))
-            word = b;
     }
     return word;
 }
@@ -407,6 +413,36 @@ void Bot::hunt(const std::string& what, const std::function<bool()>& done, int m
     if (walking)
         m_door.release_key(engine::Key::W);
     m_transcript.line(prefix() + "hunt " + what + " (" + std::to_string(shots) + " shots)");
+}
+
+void Bot::walk_into_animals(const std::string& what, const std::function<bool()>& done, int max_frames)
+{
+    ++m_step;
+    bool walking = false;
+    for (int i = 0; !done(); ++i) {
+        if (i >= max_frames) {
+            if (walking)
+                m_door.release_key(engine::Key::W);
+            fail("walk into " + what, "not done within " + std::to_string(max_frames) + " frames; " + describe_screen());
+        }
+        engine::FirstPersonPlayer* p = in_play() ? player() : nullptr;
+        engine::CharacterDamage* target = nullptr;
+        if (p) {
+            const engine::Transform* view = p->view.get() ? p->view.get() : &p->transform();
+            target = pick_target(view->position());
+            if (target)
+                turn_towards(*p, aim_point(*target));
+        }
+        const bool walk = target != nullptr;
+        if (walk != walking) {
+            walk ? m_door.hold_key(engine::Key::W) : m_door.release_key(engine::Key::W);
+            walking = walk;
+        }
+        next_frame();
+    }
+    if (walking)
+        m_door.release_key(engine::Key::W);
+    m_transcript.line(prefix() + "walk into " + what);
 }
 
 } // namespace autoplay

@@ -115,6 +115,9 @@ public:
     // correcting every frame, and fires when the crosshair is on it, until `done`
     // holds (a menu shows, a counter reads 0). Walks towards animals it cannot see.
     void hunt(const std::string& what, const std::function<bool()>& done, int max_frames);
+    // Walks at the nearest animal without firing (W held, turning towards it) until
+    // `done` holds: a player meeting predators unarmed.
+    void walk_into_animals(const std::string& what, const std::function<bool()>& done, int max_frames);
 
     // Lets one frame run without printing a line.
     void next_frame();

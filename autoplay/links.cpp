@@ -1,5 +1,6 @@
-// The hunting main menu's links: rate (the store page), the privacy policy and share.
-// A headless game shows a notice for an opened address instead of a browser.
+// The hunting main menu's links: rate and share (the store page) and the privacy
+// policy. Where no browser opens an address the game shows it in a notice, which the
+// bot reads and closes with "OK".
 #include "autoplay/bot.h"
 #include "autoplay/journeys.h"
 #include "autoplay/steps.h"
@@ -9,11 +10,17 @@ namespace autoplay::journeys {
 void links(Bot& bot)
 {
     steps::to_hunting_menu(bot);
-    bot.press("Rate");
-    bot.wait_text("store.example.org");
-    bot.press("Privacy Policy");
-    bot.wait_text("privacy");
-    bot.press("Share");
+    const struct {
+        const char* button;
+        const char* address; // part of the address the notice shows
+    } links[] = {{"Rate", "store"}, {"Privacy Policy", "privacy"}, {"Share", "store"}};
+    for (auto& link : links) {
+        bot.press(link.button);
+        bot.wait_text("No browser could open this address");
+        bot.check(std::string("the notice shows the ") + link.address + " address", bot.shows_text(link.address));
+        bot.press("OK");
+        bot.wait_until("the notice is gone", [&] { return !bot.shows_text("No browser could open this address"); });
+    }
     bot.wait_button("Story Hunt");
 }
 

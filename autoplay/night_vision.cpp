@@ -1,8 +1,10 @@
-// A night level: the goggles button of the HUD switched on and off during play
-// (holding Tab frees the pointer for it), then the mission hunted to its end.
+// The night level of the industry map ("Night Shift", level 4): the levels before it
+// are won to open it, then in the dark the goggles button at the edge of the HUD is
+// switched on and off (holding Tab frees the pointer for it, as a player does), and
+// the level is hunted to its end.
 #include "autoplay/bot.h"
 #include "autoplay/journeys.h"
-#include "autoplay/steps.h"
+#include "autoplay/story.h"
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
 #include "engine/input/input_driver.h"
@@ -15,8 +17,10 @@ namespace autoplay::journeys {
 
 namespace {
 
-// The centre of the goggles button drawn this frame (an immediate-mode button), in
-// screen pixels from the bottom left.
+constexpr int night_level = 4;
+
+// The centre of the goggles button drawn in the last frame (an immediate-mode
+// button), in screen pixels from the bottom left; empty when none is drawn.
 std::optional<glm::vec2> goggles_button(Bot& bot)
 {
     auto* ui = bot.engine().service<engine::UiService>();
@@ -24,38 +28,36 @@ std::optional<glm::vec2> goggles_button(Bot& bot)
         return std::nullopt;
     for (const engine::GuiCommand& c : ui->gui().commands())
         if (c.kind == engine::GuiCommandKind::Button) {
-            const engine::Rect r = c.screen_bounds();
-            const glm::vec2 centre = r.center();
+            const glm::vec2 centre = c.screen_bounds().center();
             return glm::vec2(centre.x, ui->screen_size().y - centre.y);
         }
     return std::nullopt;
+}
+
+void toggle_goggles(Bot& bot, int level)
+{
+    if (level != night_level)
+        return;
+    bot.wait_until("the goggles button", [&] { return goggles_button(bot).has_value(); });
+    for (const char* state : {"on", "off"}) {
+        bot.door().hold_key(engine::Key::Tab);
+        bot.next_frame();
+        bot.check("Tab frees the pointer", !bot.in_play());
+        const auto point = goggles_button(bot);
+        bot.check("the goggles button is drawn", point.has_value());
+        const std::string refused = bot.door().click_at(*point);
+        bot.check(std::string("the goggles button takes the click (") + state + ")", refused.empty(), refused);
+        bot.next_frame();
+        bot.door().release_key(engine::Key::Tab);
+        bot.idle(2, std::string("goggles ") + state);
+    }
 }
 
 } // namespace
 
 void night_vision(Bot& bot)
 {
-    steps::to_hunting_menu(bot);
-    steps::to_level_list(bot, "Desert");
-    const int levels = steps::level_count(bot);
-    bot.check("the desert lists a night level", levels >= 3, "the desert map lists " + std::to_string(levels) + " levels");
-    steps::pick_level(bot, 1);
-    steps::leave_weapon_shop(bot, false);
-    bot.wait_scene("Desert Hunting");
-    bot.press("Play", Bot::scene_wait);
-    bot.wait_until("the goggles button", [&] { return goggles_button(bot).has_value(); });
-    for (const char* state : {"on", "off"}) {
-        bot.door().hold_key(engine::Key::Tab);
-        bot.next_frame();
-        if (auto point = goggles_button(bot))
-            bot.door().click_at(*point);
-        bot.next_frame();
-        bot.door().release_key(engine::Key::Tab);
-        bot.idle(1, std::string("goggles ") + state);
-    }
-    bot.hunt("until the mission ends",
-             [&] { return steps::end_menu_shows(bot, "Mission Complete") || steps::end_menu_shows(bot, "Mission Failed"); },
-             60 * 240);
+    play_story_map(bot, {.map_button = "Industry", .mission_scene = "Free Hunting", .levels = night_level, .on_play = toggle_goggles});
 }
 
 } // namespace autoplay::journeys

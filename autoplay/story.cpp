@@ -5,19 +5,25 @@
 
 namespace autoplay {
 
-void play_story_map(Bot& bot, const std::string& map_button, const std::string& mission_scene)
+void play_story_map(Bot& bot, const StoryMap& map)
 {
     steps::to_hunting_menu(bot);
-    steps::to_level_list(bot, map_button);
-    const int levels = steps::level_count(bot);
-    bot.check("the " + map_button + " map lists " + std::to_string(levels) + " levels", levels > 0);
+    steps::to_level_list(bot, map.map_button);
+    const int listed = steps::level_count(bot);
+    bot.check("the " + map.map_button + " map lists " + std::to_string(listed) + " levels", listed > 0);
+    const int levels = map.levels > 0 ? map.levels : listed;
     steps::pick_level(bot, 1);
     steps::leave_weapon_shop(bot, true);
     for (int level = 1; level <= levels; ++level) {
-        bot.wait_scene(mission_scene);
-        steps::play_mission_to_end(bot, 60 * 240);
+        bot.wait_scene(map.mission_scene);
+        bot.press("Play", Bot::scene_wait);
+        if (map.on_play)
+            map.on_play(bot, level);
+        bot.hunt("level " + std::to_string(level),
+                 [&] { return steps::end_menu_shows(bot, "Mission Complete") || steps::end_menu_shows(bot, "Mission Failed"); },
+                 60 * 300);
         bot.check("level " + std::to_string(level) + " is won", steps::end_menu_shows(bot, "Mission Complete"));
-        if (level < levels) {
+        if (level < listed && level < levels) {
             bot.press("Next");
             continue;
         }

@@ -3,5 +3,5 @@
 #include "autoplay/story.h"
 
 namespace autoplay::journeys {
-void story_desert(Bot& bot) { play_story_map(bot, "Desert", "Desert Hunting"); }
+void story_desert(Bot& bot) { play_story_map(bot, {.map_button = "Desert", .mission_scene = "Desert Hunting"}); }
 } // namespace autoplay::journeys

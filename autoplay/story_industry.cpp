@@ -3,5 +3,5 @@
 #include "autoplay/story.h"
 
 namespace autoplay::journeys {
-void story_industry(Bot& bot) { play_story_map(bot, "Industry", "Free Hunting"); }
+void story_industry(Bot& bot) { play_story_map(bot, {.map_button = "Industry", .mission_scene = "Free Hunting"}); }
 } // namespace autoplay::journeys

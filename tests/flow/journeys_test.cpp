@@ -31,7 +31,7 @@ std::string transcript(const autoplay::Result& r)
 struct JourneyCase {
     const char* journey;
     const char* scene;    // the scene it ends in
-    int coins;            // the stored balance at the end; -1: more than the 500 of a fresh start
+    int coins;            // the stored balance at the end
     const char* progress; // the stored progress keys at the end
 };
 
@@ -45,16 +45,22 @@ TEST_P(Journey, EndsInItsEndState)
     const autoplay::Result r = play(c.journey);
     ASSERT_TRUE(r.ok) << transcript(r);
     EXPECT_EQ(r.scene, c.scene) << transcript(r);
-    if (c.coins >= 0)
-        EXPECT_EQ(r.coins, c.coins) << transcript(r);
-    else
-        EXPECT_GT(r.coins, 500) << transcript(r);
+    EXPECT_EQ(r.coins, c.coins) << transcript(r);
     EXPECT_EQ(r.progress, c.progress) << transcript(r);
 }
 
 // Journeys join this table once the content they pass through is on main.
 INSTANTIATE_TEST_SUITE_P(Shipped, Journey,
-                         ::testing::Values(JourneyCase{"first-start", "MainMenuSniper", 500, "Gun:1"}),
+                         ::testing::Values(
+                             JourneyCase{"first-start", "MainMenuSniper", 500, "Gun:1"},
+                             // Two kills, then the pause menu's main menu (the vehicle menu).
+                             JourneyCase{"free-hunting", "MainMenu", 506, "TotalKilled:2,Gun:0"},
+                             JourneyCase{"endless-runner", "MainMenu", 500, "Gun:0"},
+                             JourneyCase{"zombie", "MainMenu", 506, "TotalKilled:2,Gun:0"},
+                             JourneyCase{"settings", "MainMenuSniper", 500, "Gun:1"},
+                             JourneyCase{"reward-video", "MainMenuSniper", 550, "Gun:1"},
+                             // 250 for the vehicle, then the clear menu's reward; one ride cleared.
+                             JourneyCase{"item-shop", "MainMenuSniper", 280, "unlocklevels1:1,Gun:1"}),
                          [](const auto& info) {
                              std::string name = info.param.journey;
                              for (char& ch : name)
