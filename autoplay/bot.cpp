@@ -259,9 +259,17 @@ void Bot::press_found(const std::string& what, const std::function<std::optional
 {
     ++m_step;
     std::optional<ButtonOnScreen> b;
+    // Like a player, the bot presses a button only once it has been on screen for a
+    // few frames: a screen's first frame may still set itself up (a shop shows its
+    // first item), and a press in it would be undone.
+    engine::GameObject* seen = nullptr;
+    int seen_frames = 0;
     for (int i = 0;; ++i) {
         b = find();
-        if (b && b->blocker.empty())
+        const bool pressable = b && b->blocker.empty();
+        seen_frames = pressable && b->object == seen ? seen_frames + 1 : (pressable ? 1 : 0);
+        seen = pressable ? b->object : nullptr;
+        if (pressable && seen_frames > settle_frames)
             break;
         if (i >= max_frames)
             fail(what, (b ? b->blocker : "no such button on screen") + "; " + describe_screen());
@@ -374,17 +382,19 @@ float Bot::turn_towards(const engine::FirstPersonPlayer& player, glm::vec3 point
 void Bot::hunt(const std::string& what, const std::function<bool()>& done, int max_frames)
 {
     ++m_step;
-    int shots = 0, unseen = 0, last_shot = -1000;
+    int shots = 0, unseen = 0, last_shot = -1000, playing = 0, in_sight = 0;
     bool walking = false;
     for (int i = 0; !done(); ++i) {
         if (i >= max_frames) {
             if (walking)
                 m_door.release_key(engine::Key::W);
-            fail("hunt " + what, "not done within " + std::to_string(max_frames) + " frames after " + std::to_string(shots) +
-                                     " shots; " + describe_screen());
+            fail("hunt " + what, "not done within " + std::to_string(max_frames) + " frames (in play " +
+                                     std::to_string(playing) + " of them, an animal in sight in " + std::to_string(in_sight) +
+                                     ", " + std::to_string(shots) + " shots); " + describe_screen());
         }
         engine::FirstPersonPlayer* p = in_play() ? player() : nullptr;
         if (p) {
+            ++playing;
             const engine::Transform* view = p->view.get() ? p->view.get() : &p->transform();
             const glm::vec3 eye = view->position();
             if (engine::CharacterDamage* target = pick_target(eye)) {
@@ -392,6 +402,7 @@ void Bot::hunt(const std::string& what, const std::function<bool()>& done, int m
                 const float distance = glm::length(point - eye);
                 const bool seen = ray_reaches(eye, point - eye, distance + 1.0f, *target);
                 unseen = seen ? 0 : unseen + 1;
+                in_sight += seen ? 1 : 0;
                 const bool walk = unseen > 60;
                 if (walk != walking) {
                     walk ? m_door.hold_key(engine::Key::W) : m_door.release_key(engine::Key::W);
@@ -412,7 +423,8 @@ void Bot::hunt(const std::string& what, const std::function<bool()>& done, int m
     }
     if (walking)
         m_door.release_key(engine::Key::W);
-    m_transcript.line(prefix() + "hunt " + what + " (" + std::to_string(shots) + " shots)");
+    m_transcript.line(prefix() + "hunt " + what + " (" + std::to_string(shots) + " shots; in play " + std::to_string(playing) +
+                      " frames, an animal in sight in " + std::to_string(in_sight) + ")");
 }
 
 void Bot::walk_into_animals(const std::string& what, const std::function<bool()>& done, int max_frames)

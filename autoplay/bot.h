@@ -64,6 +64,8 @@ public:
     // Frame bounds of the waits, in frames of 1/60 s.
     static constexpr int short_wait = 180;   // a menu reacting to a press
     static constexpr int scene_wait = 900;   // a scene switch (splash, loading screens)
+    // Frames a button is on screen before the bot presses it.
+    static constexpr int settle_frames = 3;
     // Frames between two clicks of the fire button while hunting.
     static constexpr int shot_interval_frames = 10;
 

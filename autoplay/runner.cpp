@@ -64,7 +64,8 @@ std::string progress_keys()
     return out.empty() ? "none" : out;
 }
 
-// The game's log: kept, and echoed to standard error when asked for.
+// The game's log: echoed to standard error when asked for; the first error line is
+// kept, since a journey during which the game reports an error has not gone right.
 class JourneyLog final : public engine::LogSink {
 public:
     explicit JourneyLog(bool echo) : m_echo(echo) { }
@@ -72,10 +73,20 @@ public:
     {
         if (m_echo)
             std::fprintf(stderr, "%s\n", engine::format_log_line(level, line).c_str());
+        std::lock_guard lock(m_mutex);
+        if (level == engine::LogLevel::Error && m_first_error.empty())
+            m_first_error = line;
+    }
+    std::string first_error() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_first_error;
     }
 
 private:
     bool m_echo;
+    mutable std::mutex m_mutex;
+    std::string m_first_error;
 };
 
 std::filesystem::path make_data_dir()
@@ -192,7 +203,8 @@ Result run_journey(const std::string& name, const Options& options)
         // A freshly started game.
         engine::reset_statics();
         engine::Log::clear_sinks();
-        engine::Log::add_sink(std::make_shared<JourneyLog>(options.echo_log));
+        auto log = std::make_shared<JourneyLog>(options.echo_log);
+        engine::Log::add_sink(log);
         engine::Engine engine(engine::Engine::Config{.seed = options.seed, .frame_time = 1.0 / 60.0});
         engine.scenes().set_frame_exact_loads(true);
         engine::ServiceConfig config;
@@ -248,6 +260,10 @@ Result run_journey(const std::string& name, const Options& options)
             play_journey();
         }
 
+        if (result.ok && !log->first_error().empty()) {
+            result.ok = false;
+            result.reason = "the game logged an error: " + log->first_error();
+        }
         result.scene = engine.scenes().active_scene_name();
         result.coins = engine::Prefs::get_int("score");
         result.progress = progress_keys();
