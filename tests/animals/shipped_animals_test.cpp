@@ -113,8 +113,10 @@ TEST(ShippedAnimals, ABigCatChargesBitesAndGoes)
         const float hit_points = player->hit_points;
         engine::Ref<engine::GameObject> cat = &yard.spawn(kind, {0, 1, 30});
         auto* animator = cat->get_component<CustomAI>();
-        ASSERT_TRUE(yard.game.step_until([&] { return animator->animator && animator->animator->current_state(0).name == "Attack"; }, 4.0))
-            << "the bite zone meets the player";
+        auto attacking = [&] { return animator->animator && animator->animator->current_state(0).name == "Attack"; };
+        for (int frame = 0; frame < 240 && !attacking(); ++frame)
+            yard.game.step();
+        ASSERT_TRUE(attacking()) << "the bite zone meets the player";
         EXPECT_LT(cat->transform().position().z, 3.5f) << "10 m/s along -Z";
         yard.game.run_for(1.4);
         EXPECT_FLOAT_EQ(player->hit_points, hit_points) << "the bite comes 1.5 s after the contact";

@@ -257,3 +257,15 @@ TEST(FreeHunting, FreeHuntingActivatesNoContainerButItsOwnGame)
     EXPECT_GE(engine::find_all<HuntedCharacter>().size(), 2u) << "the free hunt's own spawner";
     EXPECT_EQ(m.game.error_count(), 0u);
 }
+
+TEST(FreeHunting, AFreeHunterWhoNeverShootsIsBittenToDeath)
+{
+    Mission m(GamePlayMode::FreeHunting);
+    m.play();
+    auto* player = m.game.find("Player")->get_component<engine::FirstPersonPlayer>();
+    for (int second = 0; second < 240 && engine::find_all<Gameover>().empty(); ++second)
+        m.game.run_for(1.0);
+    ASSERT_FALSE(engine::find_all<Gameover>().empty()) << "hit points left " << player->hit_points;
+    EXPECT_LE(player->hit_points, 0.0f) << "the big cats of the middle lane bite";
+    EXPECT_EQ(engine::find_all<Gameover>().front()->Title->text(), "Mission Failed");
+}
