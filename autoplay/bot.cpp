@@ -442,8 +442,12 @@ void Bot::walk_into_animals(const std::string& what, const std::function<bool()>
         if (p) {
             const engine::Transform* view = p->view.get() ? p->view.get() : &p->transform();
             target = pick_target(view->position());
-            if (target)
+            if (target) {
                 turn_towards(*p, aim_point(*target));
+                // Close enough to be bitten: stand and face it.
+                if (glm::length(aim_point(*target) - view->position()) < 3.0f)
+                    target = nullptr;
+            }
         }
         const bool walk = target != nullptr;
         if (walk != walking) {

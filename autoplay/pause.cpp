@@ -1,5 +1,5 @@
-// The pause menu of a mission: pause and resume, restart, settings from the pause
-// menu, and the main menu.
+// The pause menu of a mission (the free hunt in the industry yard): pause and
+// resume, restart, settings from the pause menu, and the main menu.
 #include "autoplay/bot.h"
 #include "autoplay/journeys.h"
 #include "autoplay/steps.h"
@@ -10,10 +10,9 @@ namespace autoplay::journeys {
 void pause(Bot& bot)
 {
     steps::to_hunting_menu(bot);
-    steps::to_level_list(bot, "Desert");
-    steps::pick_level(bot, 1);
+    bot.press("Free Hunting");
     steps::leave_weapon_shop(bot, false);
-    bot.wait_scene("Desert Hunting");
+    bot.wait_scene("Free Hunting");
     bot.press("Play", Bot::scene_wait);
     bot.idle(60, "play for a second");
 

@@ -53,10 +53,13 @@ TEST_P(Journey, EndsInItsEndState)
 INSTANTIATE_TEST_SUITE_P(Shipped, Journey,
                          ::testing::Values(
                              JourneyCase{"first-start", "MainMenuSniper", 500, "Gun:1"},
+                             // Bitten to death in the free hunt; the failure pays nothing.
+                             JourneyCase{"mission-lost-predator", "MainMenu", 500, "Gun:0"},
                              // Two kills, then the pause menu's main menu (the vehicle menu).
                              JourneyCase{"free-hunting", "MainMenu", 506, "TotalKilled:2,Gun:0"},
                              JourneyCase{"endless-runner", "MainMenu", 500, "Gun:0"},
                              JourneyCase{"zombie", "MainMenu", 506, "TotalKilled:2,Gun:0"},
+                             JourneyCase{"pause", "MainMenu", 500, "Gun:0"},
                              JourneyCase{"settings", "MainMenuSniper", 500, "Gun:1"},
                              JourneyCase{"reward-video", "MainMenuSniper", 550, "Gun:1"},
                              // 250 for the vehicle, then the clear menu's reward; one ride cleared.
