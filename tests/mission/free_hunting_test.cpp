@@ -269,3 +269,15 @@ TEST(FreeHunting, AFreeHunterWhoNeverShootsIsBittenToDeath)
     EXPECT_LE(player->hit_points, 0.0f) << "the big cats of the middle lane bite";
     EXPECT_EQ(engine::find_all<Gameover>().front()->Title->text(), "Mission Failed");
 }
+
+TEST(FreeHunting, AHordeThatIsNotShotKillsAPlayerWhoStaysAtTheStart)
+{
+    Mission m(GamePlayMode::Zombie);
+    m.play();
+    auto* player = m.game.find("Player")->get_component<engine::FirstPersonPlayer>();
+    for (int second = 0; second < 120 && engine::find_all<Gameover>().empty(); ++second)
+        m.game.run_for(1.0);
+    ASSERT_FALSE(engine::find_all<Gameover>().empty()) << "hit points left " << player->hit_points;
+    EXPECT_EQ(engine::find_all<Gameover>().front()->Title->text(), "Mission Failed");
+    EXPECT_GT(Constants::EnemyCounter, 0) << "not a kill made";
+}
