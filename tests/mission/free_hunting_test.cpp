@@ -227,6 +227,17 @@ TEST(FreeHunting, ZombieModeSendsPredatorsUntilItsTargetIsShot)
     EXPECT_EQ(engine::find_all<Gameover>().front()->Title->text(), "Mission Complete");
 }
 
+TEST(FreeHunting, StartedStraightFromTheCommandLineItIsAFreeHunt)
+{
+    // A run starts in EndlessRunning mode, which has no business in this scene.
+    Mission m(GamePlayMode::EndlessRunning);
+    EXPECT_TRUE(m.active("FreeHunt"));
+    EXPECT_EQ(Constants::CurrentSelectedMode, GamePlayMode::FreeHunting);
+    m.play();
+    m.game.run_for(5.0);
+    EXPECT_GE(engine::find_all<HuntedCharacter>().size(), 2u);
+}
+
 TEST(FreeHunting, AContractHereHasItsTargetAndItsHerd)
 {
     Mission m(GamePlayMode::ContractKilling);
