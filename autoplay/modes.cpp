@@ -37,8 +37,10 @@ void play_mode(Bot& bot, const std::string& mode_button, const std::string& scen
         bot.press("Play");
     const std::string label = "Canvas/Gameplay/TotalKilled";
     const auto ended = [&] { return steps::end_menu_shows(bot, "Mission Complete") || steps::end_menu_shows(bot, "Mission Failed"); };
-    if (kills <= 0)
+    if (kills <= 0) {
         bot.hunt("until the mission ends", ended, 60 * 240);
+        bot.check("the mission is won", steps::end_menu_shows(bot, "Mission Complete"));
+    }
     else
         bot.hunt(std::to_string(kills) + " animals", [&] { return number_in(bot.text_at(label)) >= kills || ended(); },
                  60 * 240);

@@ -58,7 +58,9 @@ INSTANTIATE_TEST_SUITE_P(Shipped, Journey,
                              // Two kills, then the pause menu's main menu (the vehicle menu).
                              JourneyCase{"free-hunting", "MainMenu", 506, "TotalKilled:2,Gun:0"},
                              JourneyCase{"endless-runner", "MainMenu", 500, "Gun:0"},
-                             JourneyCase{"zombie", "MainMenu", 506, "TotalKilled:2,Gun:0"},
+                             // The horde's eight kills win the mission, which pays and advances the
+                             // unlock key in use (the desert's, by default).
+                             JourneyCase{"zombie", "MainMenu", 558, "UnlockLeveld:1,TotalKilled:10,Gun:0"},
                              JourneyCase{"pause", "MainMenu", 500, "Gun:0"},
                              JourneyCase{"settings", "MainMenuSniper", 500, "Gun:1"},
                              JourneyCase{"reward-video", "MainMenuSniper", 550, "Gun:1"},
