@@ -421,3 +421,48 @@ TEST(HuntingMainMenu, SceneWithoutReferencesOrManagerStillHandsOnTheChoice)
     game.step();
     EXPECT_EQ(game.engine().scenes().active_scene_name(), "WeaponSelection");
 }
+
+// The shipped hunting menu at the screen sizes a window may have: every button can
+// be pressed where it is drawn, no panel covers another's buttons, and the panels
+// opened from it (weapon shop, settings) offer their buttons and a way back.
+TEST(ShippedHuntingMenu, EveryButtonCanBePressedAtCommonScreenSizes)
+{
+    const char* main_buttons[] = {"Hunt", "ContractKill", "FreeHunting", "EndlessRunner", "Zombie", "Weapons",
+                                  "VehicleMenu", "Settings", "Quit", "Footer/Reward", "Footer/Rate", "Footer/Share",
+                                  "Footer/PrivacyPolicy"};
+    for (auto [width, height] : {std::pair{1280, 720}, std::pair{1024, 600}, std::pair{1920, 1080}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        auto game = test::Harness::boot({.content = "content",
+                                         .seed = 3,
+                                         .values = {{"screen.width", std::to_string(width)},
+                                                    {"screen.height", std::to_string(height)}}});
+        game.load_scene("MainMenuSniper");
+        game.step();
+        // A fresh install: the notice comes first and covers the menu.
+        EXPECT_NE(game.door().press_blocker("Canvas/Main/Hunt"), "");
+        EXPECT_EQ(game.door().press_blocker("Canvas/Privacy/Policy"), "");
+        ASSERT_TRUE(game.click("Canvas/Privacy/Accept"));
+        game.step();
+        EXPECT_EQ(coins(game), "$500");
+        for (const char* button : main_buttons)
+            EXPECT_EQ(game.door().press_blocker(std::string("Canvas/Main/") + button), "") << button;
+
+        ASSERT_TRUE(game.click("Canvas/Main/Weapons"));
+        game.step();
+        for (const char* button : {"SniperRifles", "Rifles", "Back"})
+            EXPECT_EQ(game.door().press_blocker(std::string("Canvas/WeaponShop/") + button), "") << button;
+        ASSERT_TRUE(game.click("Canvas/WeaponShop/Back"));
+        game.step();
+
+        ASSERT_TRUE(game.click("Canvas/Main/Settings"));
+        game.step(2);
+        EXPECT_NE(game.door().press_blocker("Canvas/Main/Hunt"), "") << "the settings panel takes the presses";
+        for (const char* control : {"Quality/Fastest", "Quality/Good", "Quality/Fantastic", "Music/On", "Music/Off",
+                                    "SlowMo/On", "SlowMo/Off", "Sensitivity", "Close"})
+            EXPECT_EQ(game.door().press_blocker(std::string("Settings/Panel/") + control), "") << control;
+        ASSERT_TRUE(game.click("Settings/Panel/Close"));
+        game.step(2);
+        EXPECT_EQ(game.find("Settings/Panel"), nullptr);
+        EXPECT_EQ(game.door().press_blocker("Canvas/Main/Hunt"), "");
+    }
+}
