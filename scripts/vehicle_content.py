@@ -586,11 +586,10 @@ def shop_panel():
          "carsprice": [v["price"] for v in VEHICLES], "Names": [v["name"] for v in VEHICLES],
          "ObjButtons": [me + "/Row/Item%d" % (i + 1) for i in range(n)], "bikes": "@MainMenu/Stand",
          "bikeselection": me, "menupanel": "@MainMenu/Canvas/Main", "buybutton": me + "/Buy", "scorebg": me + "/PriceTag",
-         "nextbutton": me + "/Continue#Button", "score": me + "/Coins#Text", "Namestxt": me + "/Name#Text",
-         "Target": me + "/RowScroll#Scrollbar", "nextObjectToInstantiate": "Loading"}],
+         "nextbutton": me + "/Continue#Button", "score": "@MainMenu/Canvas/Balance#Text", "Namestxt": me + "/Name#Text",
+         "nextObjectToInstantiate": "Loading"}],
         children=[
             label("Title", "Item Shop", (500, 60), (0, -45), font=40, amin=(0.5, 1)),
-            label("Coins", "", (240, 50), (-140, -40), font=30, amin=(1, 1), colour=[1, 0.85, 0.3, 1]),
             label("Name", "", (500, 50), (0, -100), font=32, amin=(0.5, 1)),
             obj("DragArea", comps=[rect((460, 300), (0, 40)), {"type": "Image", "color": [1, 1, 1, 0]},
                                    {"type": "DragEvents",
@@ -598,13 +597,14 @@ def shop_panel():
             label("DragHint", "Drag the vehicle to turn it", (460, 28), (0, -125), font=18),
             *stats,
             obj("Row", comps=[rect((n * (width + 16), 90), (0, 95), amin=(0.5, 0))], children=row),
-            obj("RowScroll", comps=[rect((n * (width + 16), 10), (0, 40), amin=(0.5, 0)),
-                                    {"type": "Image", "color": [1, 1, 1, 0.15]}, {"type": "Scrollbar", "size": 1}]),
             button("Previous", "<", (70, 78), (-(n * (width + 16)) / 2 - 50, 95), [bind(me, "CarSelection", "Left")],
                    amin=(0.5, 0), font=36),
             obj("PriceTag", comps=[rect((220, 50), (-170, 110), amin=(1, 0.5)), {"type": "Image", "color": "#00000099"}],
                 children=[fill_label("", 28, name="Price")], active=False),
-            button("Buy", None, (220, 70), (-170, 40), [bind(me, "CarSelection", "Buy")], colour="#2f7a2fff",
+            # The shop writes the new balance without its "$"; the menu's reload puts it back.
+            button("Buy", None, (220, 70), (-170, 40), [bind(me, "CarSelection", "Buy"),
+                                                        bind("@MainMenu/Canvas", "MainMenus", "ReloadCoins")],
+                   colour="#2f7a2fff",
                    amin=(1, 0.5), active=False,
                    children=[label("Amount", "", (100, 40), (50, 0), font=26), label("Label", "Buy", (100, 40), (-50, 0), font=26)]),
             button("Continue", "Ride", (220, 70), (-170, -40),
@@ -625,7 +625,6 @@ def main_menu_template():
     main_children = [
         label("Title", "Ridge Riders", (600, 80), (330, -70), font=56, amin=(0, 1)),
         label("Subtitle", "Stunt vehicles on the ridge", (600, 36), (330, -125), font=24, amin=(0, 1)),
-        label("Coins", "", (240, 50), (-140, -40), font=30, amin=(1, 1), colour=[1, 0.85, 0.3, 1]),
     ]
     for name, text, click, y in buttons:
         main_children.append(button(name, text, (340, 62), (col_x, y), click, amin=(0, 0.5)))
@@ -636,9 +635,9 @@ def main_menu_template():
         clicks = [bind(c, "RideMenu", "Endless"), bind(c, "MainMenus", method)] if name == "Endless" else \
             [bind(c, "MainMenus", method)]
         main_children.append(button(name, text, (340, 62), (col_x, y), clicks, amin=(0, 0.5), interactable=False,
-                                    children=[obj(lock, comps=[rect(**FULL), {"type": "Image", "color": "#000000b0",
+                                    children=[obj(lock, comps=[rect(**FULL), {"type": "Image", "color": "#161c24ff",
                                                                               "raycast_target": False}],
-                                                  children=[fill_label("Locked: " + note, 18)])]))
+                                                  children=[fill_label(text + ": " + note.lower(), 18)])]))
     for name, text, click, y in [("Settings", "Settings", [bind(c, "MainMenus", "OpenSettings")], -160),
                                  ("PrivacyPolicy", "Privacy Policy", [bind(c, "MainMenus", "privacylink")], -235),
                                  ("Quit", "Quit", [bind(c, "MainMenus", "Quit")], -310)]:
@@ -655,14 +654,20 @@ def main_menu_template():
                                       "Read the privacy policy before you ride.", (900, 160), (0, 80), font=28),
                       button("Accept", "Accept", (260, 64), (140, -100), [bind(c, "MainMenus", "Accept")],
                              colour="#2f7a2fff"),
-                      button("Policy", "Privacy Policy", (260, 64), (-140, -100), [bind(c, "MainMenus", "privacylink")])])
+                      button("Policy", "Privacy Policy", (260, 64), (-140, -100), [bind(c, "MainMenus", "privacylink")]),
+                      button("Hunting", "Back to Hunting", (300, 56), (0, -230), [bind(c, "RideMenu", "Hunting")],
+                             colour="#8a5a14ff")])
     canvas = obj("Canvas", comps=[
         {"type": "Canvas"},
         {"type": "MainMenus", "bikeselection": c + "/Shop", "mainmenu": m, "privacy": c + "/Privacy",
          "Endlessmodebtn": m + "/Endless#Button", "ZombieModeBtn": m + "/EndlessZombie#Button",
          "EndlessModeLocked": m + "/Endless/EndlessLocked", "EndlessModeLockedZombie": m + "/EndlessZombie/ZombieLocked",
-         "score": m + "/Coins#Text"},
-        {"type": "RideMenu"}], children=[main, shop_panel(), privacy])
+         "score": c + "/Balance#Text"},
+        {"type": "RideMenu"}], children=[
+            main, shop_panel(),
+            # One balance for the main panel and the shop, under the privacy notice.
+            label("Balance", "", (240, 50), (-140, -40), font=30, amin=(1, 1), colour=[1, 0.85, 0.3, 1]),
+            privacy])
     displays = []
     for i in range(len(VEHICLES)):
         displays.append({"template": "Vehicles/Look%d" % (i + 1), "name": "Display%d" % (i + 1), "position": [0, 1.05, 0],

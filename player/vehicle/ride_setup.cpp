@@ -6,8 +6,13 @@
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "player/vehicle/bike_drive.h"
+#include "engine/prefs/pref_store.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/text.h"
 #include "player/vehicle/endlessmove.h"
+#include "player/vehicle/playercontrol.h"
 #include "state/constants.h"
+#include "state/pref_keys.h"
 
 ENGINE_REGISTER(RideSetup, "RideSetup")
 {
@@ -57,6 +62,23 @@ void RideSetup::StartRide()
         mount_on_runner(*vehicle);
     else
         put_at_course_start(*vehicle);
+    hide_unused_checkpoint_count(*vehicle);
+}
+
+void RideSetup::hide_unused_checkpoint_count(engine::GameObject& vehicle)
+{
+    // Only checkpoint play counts down to the parking; elsewhere the count would run
+    // below zero as gates are passed.
+    if (!m_endless && engine::Prefs::get_int(PrefKeys::Mode) == checkpoint_play)
+        return;
+    auto* rules = vehicle.get_component<vehicle::CourseRules>();
+    engine::Text* text = rules ? rules->checkpointtext.get() : nullptr;
+    if (!text)
+        return;
+    // The panel the text sits on; a text straight on the HUD's canvas goes alone.
+    engine::Transform* parent = text->transform().parent();
+    const bool on_panel = parent && !parent->game_object().get_component<engine::Canvas>();
+    (on_panel ? parent->game_object() : text->game_object()).set_active(false);
 }
 
 void RideSetup::mount_on_runner(engine::GameObject& vehicle)

@@ -14,8 +14,10 @@
 // controller's `InstantiateBike` ("Bikes/bike" + (currentcar + 1)), takes the new
 // vehicle (tagged "Player") and puts it on the ride: on a course at the course's
 // child "Start"; on the endless road onto `runner`, which carries it forward at the
-// speed of its `endlessmove`. A missing vehicle, course, start or runner is logged
-// and the ride stays as it is.
+// speed of its `endlessmove`. Outside checkpoint play (stored "Mode" 2) it hides
+// the panel holding the vehicle's checkpoint count, which only counts down to the
+// parking in that play. A missing vehicle, course, start or runner is logged and the
+// ride stays as it is.
 //
 // Content: {"type": "RideSetup", "courses": "@Courses", "course_manager": "@CourseManager",
 //           "endless_road": "@EndlessRoad", "runner": "@EndlessRoad/Runner",
@@ -41,6 +43,9 @@ public:
     std::vector<engine::Ref<engine::GameObject>> zombies; // switched on in `Zombie` only
     bool always_endless = false;                    // this scene has only the endless road
     float start_delay = 0.2f;                       // seconds of game time after the first frame
+
+    // The stored "Mode" of checkpoint play.
+    static constexpr int checkpoint_play = 2;
     engine::Event onRideStart;                      // creates the vehicle
 
     void on_create() override;
@@ -54,6 +59,7 @@ public:
 private:
     void mount_on_runner(engine::GameObject& vehicle);
     void put_at_course_start(engine::GameObject& vehicle);
+    void hide_unused_checkpoint_count(engine::GameObject& vehicle);
 
     bool m_endless = false;
 };

@@ -104,7 +104,7 @@ protected:
 TEST_F(VehiclePath, BuyAVehicleRideItToTheParkingThenCrashIt)
 {
     ASSERT_NO_FATAL_FAILURE(open_vehicle_menu());
-    EXPECT_EQ(game.find("MainMenu/Canvas/Main/Coins")->get_component<engine::Text>()->text(), "$500");
+    EXPECT_EQ(game.find("MainMenu/Canvas/Balance")->get_component<engine::Text>()->text(), "$500");
 
     ASSERT_NO_FATAL_FAILURE(press("MainMenu/Canvas/Main/ItemShop"));
     game.step();
@@ -120,6 +120,7 @@ TEST_F(VehiclePath, BuyAVehicleRideItToTheParkingThenCrashIt)
     EXPECT_EQ(game.find("MainMenu/Canvas/Shop/Buy/Amount")->get_component<engine::Text>()->text(), "250");
     ASSERT_NO_FATAL_FAILURE(press("MainMenu/Canvas/Shop/Buy"));
     EXPECT_EQ(engine::Prefs::get_int(PrefKeys::score), 250);
+    EXPECT_EQ(game.find("MainMenu/Canvas/Balance")->get_component<engine::Text>()->text(), "$250");
     EXPECT_EQ(engine::Prefs::get_int(PrefKeys::unlockcar(1)), 1);
 
     ASSERT_NO_FATAL_FAILURE(press("MainMenu/Canvas/Shop/Continue"));
@@ -129,6 +130,7 @@ TEST_F(VehiclePath, BuyAVehicleRideItToTheParkingThenCrashIt)
     ASSERT_NE(vehicle(), nullptr) << "the ride set the vehicle on the course";
     EXPECT_EQ(vehicle()->name(), "bike2");
     EXPECT_TRUE(game.find("Courses/Level01(Clone)")->active_self());
+    EXPECT_FALSE(shows("bike2/Hud/Checkpoints")) << "a free ride counts no checkpoints down";
 
     // Course 1 without checkpoint play: straight down the middle to the parking.
     ride(0.0f, 30.0, [&] { return clear_menus() > 0; });
@@ -177,6 +179,7 @@ TEST_F(VehiclePath, LevelListsLeadToTheirCourses)
     EXPECT_EQ(vehicle()->name(), "bike1");
     // Checkpoint play: four gates, the first one shown, the count on the HUD.
     EXPECT_EQ(engine::find_all_with_tag("checkpoint").size(), 1u);
+    ASSERT_TRUE(shows("bike1/Hud/Checkpoints/Count"));
     EXPECT_EQ(game.find("bike1/Hud/Checkpoints/Count")->get_component<engine::Text>()->text(), "4");
     EXPECT_EQ(game.error_count(), 0u);
 }

@@ -3,11 +3,13 @@
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/prefs/pref_store.h"
 #include "mission/game_manager.h"
 #include "player/vehicle/bike_drive.h"
 #include "player/vehicle/playercontrol.h"
 #include "player/vehicle/ride_setup.h"
 #include "state/constants.h"
+#include "state/pref_keys.h"
 #include "tests/support/harness.h"
 
 #include <gtest/gtest.h>
@@ -79,4 +81,27 @@ TEST(RideSetup, ACourseWithoutAStartIsReportedAndTheVehicleStaysPut)
     EXPECT_TRUE(game.logged_error("course 3 has no \"Start\""));
     ASSERT_NE(the_vehicle(), nullptr);
     EXPECT_NEAR(glm::length(the_vehicle()->transform().position()), 0.0f, 1e-4f) << "where the template put it";
+}
+
+TEST(RideSetup, TheCheckpointCountShowsOnlyInCheckpointPlay)
+{
+    struct Case {
+        int mode;
+        GamePlayMode play;
+        bool shown;
+    };
+    for (Case c : {Case{2, GamePlayMode::Story, true}, Case{1, GamePlayMode::Story, false},
+                   Case{0, GamePlayMode::Story, false}, Case{2, GamePlayMode::EndlessRunning, false}}) {
+        SCOPED_TRACE(testing::Message() << "Mode " << c.mode << " play " << static_cast<int>(c.play));
+        auto game = test::Harness::boot({.content = "tests/fixtures/vehicle", .seed = 3});
+        engine::Prefs::set_int(PrefKeys::Mode, c.mode);
+        Constants::CurrentSelectedMode = c.play;
+        game.load_scene("Ride");
+        game.run_for(0.3);
+        ASSERT_NE(the_vehicle(), nullptr);
+        engine::Transform* hud = the_vehicle()->transform().find("Hud");
+        ASSERT_NE(hud, nullptr);
+        EXPECT_TRUE(hud->game_object().active_self()) << "the rest of the HUD stays";
+        EXPECT_EQ(hud->find("Checkpoints")->game_object().active_self(), c.shown);
+    }
 }
