@@ -664,10 +664,10 @@ def main_menu_template():
          "EndlessModeLocked": m + "/Endless/EndlessLocked", "EndlessModeLockedZombie": m + "/EndlessZombie/ZombieLocked",
          "score": c + "/Balance#Text"},
         {"type": "RideMenu"}], children=[
-            main, shop_panel(),
-            # One balance for the main panel and the shop, under the privacy notice.
+            # One balance for the main panel and the shop, first on the screen (under
+            # the privacy notice).
             label("Balance", "", (240, 50), (-140, -40), font=30, amin=(1, 1), colour=[1, 0.85, 0.3, 1]),
-            privacy])
+            main, shop_panel(), privacy])
     displays = []
     for i in range(len(VEHICLES)):
         displays.append({"template": "Vehicles/Look%d" % (i + 1), "name": "Display%d" % (i + 1), "position": [0, 1.05, 0],

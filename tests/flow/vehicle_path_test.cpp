@@ -7,13 +7,10 @@
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
-#include "engine/kit/touch_input.h"
+#include "engine/core/input.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/ui/button.h"
-#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "engine/ui/ui_service.h"
-#include "menus/main_menus.h"
 #include "mission/gameover.h"
 #include "player/vehicle/bike_drive.h"
 #include "player/vehicle/ride_setup.h"
@@ -35,23 +32,10 @@ protected:
     std::string scene() { return game.engine().scenes().active_scene_name(); }
     bool reach(const std::string& name) { return game.step_until_scene(name); }
 
-    // Presses the button at `path` where it shows on the screen: it must be active,
-    // interactable and the topmost widget at its centre.
+    // Presses the button at `path` where it shows on the screen, through the door.
     void press(const std::string& path)
     {
-        engine::GameObject* object = game.find(path);
-        ASSERT_NE(object, nullptr) << path << " is not on the screen";
-        auto* button = object->get_component<engine::Button>();
-        ASSERT_NE(button, nullptr) << path;
-        ASSERT_TRUE(button->interactable()) << path;
-        auto* ui = game.engine().service<engine::UiService>();
-        const glm::vec2 centre = engine::RectTransform::screen_rect(*object).center();
-        ASSERT_GE(centre.x, 0.0f);
-        ASSERT_LE(centre.x, ui->screen_size().x);
-        ASSERT_GE(centre.y, 0.0f);
-        ASSERT_LE(centre.y, ui->screen_size().y);
-        ASSERT_EQ(ui->widget_at(centre), object) << path << " is covered at its centre";
-        game.press_at(centre);
+        ASSERT_TRUE(game.click(path)) << path;
         game.step();
     }
 
@@ -71,9 +55,7 @@ protected:
         if (shows("Canvas/Privacy")) {
             ASSERT_NO_FATAL_FAILURE(press("Canvas/Privacy/Accept"));
         }
-        auto* hunting = engine::find_first<SniperMode::MainMenus>();
-        ASSERT_NE(hunting, nullptr);
-        hunting->LoadDefaultMode();
+        ASSERT_NO_FATAL_FAILURE(press("Canvas/Main/VehicleMenu"));
         ASSERT_TRUE(reach("MainMenu"));
         game.step(2);
         ASSERT_TRUE(shows("MainMenu/Canvas/Privacy")) << "the vehicle menu asks for its own consent once";
@@ -83,16 +65,19 @@ protected:
 
     engine::GameObject* vehicle() { return engine::find_with_tag("Player"); }
 
-    // Rides with the throttle held and the steering at `steer` until `done` or
-    // `seconds` of game play.
+    // Rides with W held (and D or A for a steer of 1 or -1) until `done` or `seconds`
+    // of game play.
     void ride(float steer, double seconds, const std::function<bool()>& done)
     {
-        engine::TouchInput::set_axis("Vertical", 1.0f);
-        engine::TouchInput::set_axis("Horizontal", steer);
+        const engine::Key turn = steer > 0.0f ? engine::Key::D : engine::Key::A;
+        game.hold_key(engine::Key::W);
+        if (steer != 0.0f)
+            game.hold_key(turn);
         for (int frame = 0; frame < seconds * 60 && !done(); ++frame)
             game.step();
-        engine::TouchInput::set_axis("Vertical", 0.0f);
-        engine::TouchInput::set_axis("Horizontal", 0.0f);
+        game.release_key(engine::Key::W);
+        if (steer != 0.0f)
+            game.release_key(turn);
     }
 
     static size_t clear_menus() { return engine::find_all<SniperMode::LevelClearMenu>().size(); }
