@@ -5,6 +5,8 @@
 #include "autoplay/steps.h"
 #include "engine/core/input.h"
 
+#include <utility>
+
 namespace autoplay::journeys {
 
 void pause(Bot& bot)
@@ -16,9 +18,14 @@ void pause(Bot& bot)
     bot.press("Play", Bot::scene_wait);
     bot.idle(60, "play for a second");
 
-    bot.tap(engine::Key::Escape, "Escape");
-    bot.press("Resume");
-    bot.wait_until("play again", [&] { return bot.in_play(); });
+    // Escape and P (the pause input) each open the pause menu; resuming plays on.
+    for (auto [key, name] : {std::pair{engine::Key::Escape, "Escape"}, std::pair{engine::Key::P, "P"}}) {
+        bot.tap(key, name);
+        bot.wait_button("Resume");
+        bot.check("the game stands still", !bot.in_play());
+        bot.press("Resume");
+        bot.wait_until("play again", [&] { return bot.in_play(); });
+    }
 
     bot.tap(engine::Key::Escape, "Escape");
     bot.press("Restart");
