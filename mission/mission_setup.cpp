@@ -20,9 +20,11 @@ ENGINE_REGISTER(MissionSetup, "MissionSetup")
 
 std::string MissionSetup::briefing(const LevelManager::LevelInfo& level)
 {
+    // One line each, without a break after the last, so the one-line objectives do
+    // not end in a separator.
     std::string text;
     for (const std::string& line : level.Discriptions)
-        text += line + "\n";
+        text += (text.empty() ? "" : "\n") + line;
     return text;
 }
 

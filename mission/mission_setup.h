@@ -5,7 +5,7 @@
 // When created (at scene load, before any first frame, so the HUD types the right
 // briefing):
 //   - `Story` mode: the briefing `GUI_Controller::hint` is the current level's
-//     description lines (each followed by a line break, as on the level button) from
+//     description lines (joined by line breaks) from
 //     the catalogue of the map in use (`LevelData` desert, `IndustryLevelData`
 //     industry); `Constants::leveltime` gets every level's `Time_Limit` (by level - 1)
 //     and `GUI_Controller::time_Limit` the current level's;

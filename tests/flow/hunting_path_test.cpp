@@ -85,15 +85,13 @@ protected:
     void complete_the_mission(Gameover*& menu)
     {
         ASSERT_TRUE(game.click("Canvas/Instructions/Play"));
-        game.run_for(2.2);
+        game.run_for(3.2); // level 1's herd: a stag a second after Play, one every 2 s
         EXPECT_EQ(Constants::EnemyCounter, 2) << "level 1 asks for two kills";
         EXPECT_EQ(game.find("Canvas/Gameplay/EnemyLeft")->get_component<engine::Text>()->text(), "Animals Left : 2");
-        ASSERT_NE(game.find("Stag"), nullptr);
-        ASSERT_NE(game.find("Boar"), nullptr);
 
         const int score = engine::Prefs::get_int(PrefKeys::score);
         ASSERT_NO_FATAL_FAILURE(hunt("Stag"));
-        ASSERT_NO_FATAL_FAILURE(hunt("Boar"));
+        ASSERT_NO_FATAL_FAILURE(hunt("Stag"));
         EXPECT_EQ(Constants::EnemyCounter, 0);
         game.run_for(3.5);
 
@@ -109,10 +107,12 @@ protected:
     // Aims the player's camera at the animal and fires whenever the gun is ready.
     void hunt(const std::string& name)
     {
-        engine::GameObject* target = game.find(name);
-        ASSERT_NE(target, nullptr) << name;
-        auto* damage = target->get_component<HuntedCharacter>();
-        ASSERT_NE(damage, nullptr);
+        HuntedCharacter* damage = nullptr;
+        for (auto* animal : engine::find_all<HuntedCharacter>())
+            if (animal->game_object().name() == name && !animal->is_dead())
+                damage = animal;
+        ASSERT_NE(damage, nullptr) << "a living " << name;
+        engine::GameObject* target = &damage->game_object();
         auto& rack = *game.find("Player/Eye/Rack")->get_component<engine::WeaponRack>();
         engine::Transform& eye = game.find("Player/Eye")->transform();
         for (int frame = 0; frame < 900 && !damage->is_dead(); ++frame) {
@@ -153,7 +153,7 @@ TEST_F(HuntingPath, NextLeadsToTheSecondLevelOfTheDesert)
     game.run_for(0.5);
     engine::GameObject* levels = game.find("StoryMode");
     ASSERT_NE(levels, nullptr);
-    ASSERT_EQ(levels->transform().child_count(), 2u);
+    ASSERT_EQ(levels->transform().child_count(), 6u) << "six desert levels";
     EXPECT_FALSE(levels->transform().child(0)->game_object().active_self());
     EXPECT_TRUE(levels->transform().child(1)->game_object().active_self()) << "the content of level 2 is on";
     EXPECT_EQ(Constants::EnemyCounter, 3) << "level 2 asks for three kills";

@@ -64,9 +64,9 @@ TEST(MissionSetup, BriefingAndTimeComeFromTheLevelOfTheMapInUse)
         std::vector<float> times;
     };
     const std::vector<Case> cases = {
-        {GamePlayMode::Story, 1, "UnlockLeveld", "Hunt 2 animals\nin the desert\n", 120, {120, 150}},
-        {GamePlayMode::Story, 2, "UnlockLeveld", "Hunt 3 animals\n", 150, {120, 150}},
-        {GamePlayMode::Story, 2, "UnlockLeveli", "Hunt 3 rabbits at night\n", 45, {90, 45, 30}},
+        {GamePlayMode::Story, 1, "UnlockLeveld", "Hunt 2 animals\nin the desert", 120, {120, 150}},
+        {GamePlayMode::Story, 2, "UnlockLeveld", "Hunt 3 animals", 150, {120, 150}},
+        {GamePlayMode::Story, 2, "UnlockLeveli", "Hunt 3 rabbits at night", 45, {90, 45, 30}},
         {GamePlayMode::ContractKilling, 2, "UnlockLeveld", "Hunt 3 animals for the contract", 40, {0, 40}},
     };
     for (const Case& c : cases) {
