@@ -261,6 +261,7 @@ TEST(Gameover, WithoutACatalogueNextGoesToTheMainMenu)
 {
     auto game = boot_mission();
     Constants::currentlevel = 1;
+    game.expect_error("no level catalogue");
     Gameover& menu = open_menu(game);
     menu.LevelData = nullptr;
     menu.LevelCompleteCall();

@@ -81,7 +81,14 @@ TEST(MissionSetup, BriefingAndTimeComeFromTheLevelOfTheMapInUse)
 
 TEST(MissionSetup, ALevelTheCatalogueLacksUsesTheScenesOwnBriefing)
 {
-    auto game = start(GamePlayMode::Story, 9);
+    auto game = test::Harness::boot({.content = "tests/fixtures/mission", .seed = 5});
+    game.expect_error("no level 9");
+    game.expect_error("no catalogue entry for level 9");
+    game.expect_error("has no content for level 9");
+    Constants::CurrentSelectedMode = GamePlayMode::Story;
+    Constants::currentlevel = 9;
+    game.load_scene("Timed Hunt");
+    game.step();
     EXPECT_TRUE(game.logged_error("no catalogue entry for level 9"));
     EXPECT_TRUE(game.logged_error("level catalogue LevelManager: no level 9"));
     EXPECT_EQ(GUI_Controller::hint, "Hunt 3 animals for the contract");

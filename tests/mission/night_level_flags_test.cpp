@@ -63,6 +63,7 @@ TEST(NightLevelFlags, AFlagThatIsNoNightFlagIsReportedAndNotStored)
     auto game = test::Harness::boot({});
     Constants::CurrentSelectedMode = GamePlayMode::Story;
     Constants::currentlevel = 2;
+    game.expect_error("is not a night-level flag");
     write_flags(game, {{2, "score"}, {2, "Boarlevel7"}});
     EXPECT_TRUE(game.logged_error("\"score\" (level 2) is not a night-level flag"));
     EXPECT_EQ(engine::Prefs::get_int(PrefKeys::score), 0);
