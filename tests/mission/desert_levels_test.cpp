@@ -4,6 +4,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/kit/first_person_player.h"
+#include "engine/ui/text.h"
 #include "mission/gameover.h"
 #include "mission/gui_controller.h"
 #include "mission/hunted_character.h"
