@@ -3,16 +3,22 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "mission/gameover.h"
 #include "mission/gui_controller.h"
+#include "mission/pause_panel.h"
 
 ENGINE_REGISTER(StartOnPlay, "StartOnPlay") { r.field("Objects", &StartOnPlay::Objects); }
 
-void StartOnPlay::on_frame()
+void StartOnPlay::after_frame()
 {
     if (m_done)
         return;
     const GUI_Controller* controller = GUI_Controller::This.get();
     if (!controller || controller->start)
+        return;
+    if (GUI_Controller::pause || engine::Time::scale() <= 0.0f || engine::find_first<SniperMode::PausePanel>() || engine::find_first<Gameover>())
         return;
     m_done = true;
     for (size_t i = 0; i < Objects.size(); ++i) {

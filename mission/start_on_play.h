@@ -1,7 +1,10 @@
 #pragma once
 // Holds back part of a level until the player has pressed Play on the briefing: once
 // the mission clock has started (`GUI_Controller`'s `start` cleared) it activates
-// each of its `Objects` and then does nothing more. Levels put their animals and
+// each of its `Objects` and then does nothing more. It waits while game time stands
+// still or a pause or end menu is open, including one opened during this frame:
+// spawners set the time scale back to 1 on their first frame, which must not undo a
+// pause. It looks after the frame, so it sees the menus the frame opened. Levels put their animals and
 // predators under such objects, so nothing roams or charges during the briefing.
 // An empty entry is a content error, reported once.
 //
@@ -20,7 +23,7 @@ class StartOnPlay final : public engine::Behaviour {
 public:
     std::vector<engine::Ref<engine::GameObject>> Objects; // activated when play begins
 
-    void on_frame() override;
+    void after_frame() override;
 
 private:
     bool m_done = false;

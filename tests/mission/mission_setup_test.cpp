@@ -169,7 +169,12 @@ TEST(MissionSetup, LevelContentHeldBackUntilPlay)
     ASSERT_TRUE(game.find("StoryMode/Level1")->active_self());
     EXPECT_FALSE(game.find("StoryMode/Level1")->transform().child(1)->game_object().active_self()) << "no wildlife in the briefing";
     ASSERT_TRUE(game.click("Canvas/Instructions/Play"));
-    game.step();
+    engine::instantiate("Menus/PauseMenu"); // paused in the same frame
+    game.step(3);
+    EXPECT_FALSE(game.find("StoryMode/Level1/Wildlife")) << "held back while paused";
+    EXPECT_EQ(engine::Time::scale(), 0.0f) << "and the pause holds";
+    engine::find_first<SniperMode::PausePanel>()->Resume();
+    game.step(2);
     EXPECT_TRUE(game.find("StoryMode/Level1/Wildlife"));
 }
 
