@@ -8,6 +8,8 @@ find_package(CLI11 CONFIG REQUIRED)
 find_package(SQLite3 REQUIRED)
 find_package(CURL REQUIRED)
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+# stb: PNG decoding for interface sprites (engine) and PNG writing for screenshots.
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 
 # Recast/Detour ships neither a CMake package nor a pkg-config file.
 find_path(RECAST_INCLUDE_DIR Recast.h PATH_SUFFIXES recastnavigation REQUIRED)

@@ -5,6 +5,9 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
+#include "engine/media/image_file.h"
+#include "engine/ui/image.h"
+#include "engine/ui/sprite.h"
 
 #include <algorithm>
 
@@ -251,6 +254,10 @@ Asset* ContentLibrary::load_asset(std::string_view path, std::type_index type)
         report({"", "", "", "resource path '" + std::string(path) + "' is not allowed (relative paths inside the content folder only)"});
         return nullptr;
     }
+    // Sprites are PNG files beside the JSON assets: "Sprites/pause" is Sprites/pause.png.
+    const bool sprite_wanted = wanted && wanted->type() == std::type_index(typeid(Sprite));
+    if (auto png = std::filesystem::path(*file).replace_extension(".png"); sprite_wanted || (!std::filesystem::exists(*file) && std::filesystem::exists(png)))
+        return load_sprite(path, png);
     if (!std::filesystem::exists(*file)) {
         report({"", "", "", "no data asset '" + std::string(path) + "' (" + relative(*file) + ")"});
         return nullptr;
@@ -321,6 +328,55 @@ Asset* ContentLibrary::load_asset(std::string_view path, std::type_index type)
     return asset;
 }
 
+std::string ContentLibrary::sprite_problem(std::string_view path, const std::filesystem::path& file)
+{
+    if (auto it = m_assets.find(path); it != m_assets.end())
+        return {};
+    const std::string rel = relative(file);
+    std::string_view name = path;
+    if (name.substr(0, Sprite::folder.size()) == Sprite::folder)
+        name.remove_prefix(Sprite::folder.size());
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec))
+        return "no sprite '" + std::string(name) + "' (" + rel + " does not exist)";
+    ImageFile image = read_png_file(file);
+    if (!image.ok())
+        return "sprite '" + std::string(name) + "' (" + rel + "): " + image.error;
+    auto sprite = std::make_unique<Sprite>();
+    sprite->set_origin(TypeRegistry::instance().find<Sprite>(), std::string(path));
+    sprite->set_image(std::move(image));
+    m_assets.emplace(std::string(path), std::move(sprite));
+    return {};
+}
+
+Asset* ContentLibrary::load_sprite(std::string_view path, const std::filesystem::path& file)
+{
+    if (std::string problem = sprite_problem(path, file); !problem.empty()) {
+        report({relative(file), "", "", std::move(problem)});
+        return nullptr;
+    }
+    return m_assets.find(path)->second.get();
+}
+
+void ContentLibrary::check_sprites(GameObject& root, const std::string& file)
+{
+    auto walk = [&](auto& self, GameObject& object) -> void {
+        for (Image* image : object.get_components<Image>()) {
+            if (image->sprite().empty())
+                continue;
+            const std::string path = Sprite::path_for(image->sprite());
+            auto png = resource_file(path);
+            std::string problem = png ? sprite_problem(path, png->replace_extension(".png"))
+                                      : "'" + image->sprite() + "' is not a sprite name (a relative path inside Sprites/)";
+            if (!problem.empty())
+                report({file, object.path(), "Image.sprite", std::move(problem)});
+        }
+        for (Transform* child : object.transform().children())
+            self(self, child->game_object());
+    };
+    walk(walk, root);
+}
+
 // ---------------------------------------------------------------------------
 // Validation
 
@@ -338,8 +394,10 @@ std::vector<ContentError> ContentLibrary::check()
         ContentBuilder builder(*this);
         GameObject* root = builder.create(desc, nullptr, file);
         builder.apply_fields();
-        if (root)
+        if (root) {
+            check_sprites(*root, file);
             engine.destroy_immediate(*root);
+        }
     };
 
     for (auto& name : m_build_list) {
@@ -353,8 +411,10 @@ std::vector<ContentError> ContentLibrary::check()
             roots.emplace_back(builder.create(desc, nullptr, scene.m_file));
         builder.apply_fields();
         for (auto& r : roots)
-            if (GameObject* o = r.get())
+            if (GameObject* o = r.get()) {
+                check_sprites(*o, scene.m_file);
                 engine.destroy_immediate(*o);
+            }
     }
 
     std::error_code ec;

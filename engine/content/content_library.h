@@ -13,6 +13,10 @@
 // {<fields>}}}. References are "@Path/From/A/Root" (an object of the same file),
 // "@Path#Type" (a component on it), {"template": "path"} and {"asset": "path"}.
 //
+// Sprites are PNG files: <root>/resources/Sprites/<name>.png is the data asset
+// "Sprites/<name>" of type Sprite; `check` reports images whose sprite is missing or
+// cannot be decoded.
+//
 // Every problem is reported with file, object path and field (see ContentError) and
 // loading goes on with what it can build. Resource paths that would leave the
 // content folder are refused.
@@ -72,6 +76,13 @@ private:
     friend class ContentParser;
 
     TemplateRef load_template_locked(std::string_view path, std::set<std::string>& loading);
+    // A PNG under the resource folder as a Sprite asset; reported and null when the
+    // file is missing or cannot be decoded.
+    Asset* load_sprite(std::string_view path, const std::filesystem::path& file);
+    // Why the sprite at `path` cannot be had (empty when it is loaded and cached).
+    std::string sprite_problem(std::string_view path, const std::filesystem::path& file);
+    // Reports every image under `root` whose sprite is missing or unreadable.
+    void check_sprites(GameObject& root, const std::string& file);
     std::string relative(const std::filesystem::path& file) const;
 
     std::filesystem::path m_root;

@@ -152,11 +152,16 @@ int run_desktop(Engine& engine, const DesktopOptions& options)
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr; // no layout file next to the game
     ImGui::StyleColorsDark();
-    // A scalable font where the system has one; Dear ImGui's own small bitmap font
-    // otherwise (it scales, but blockily).
-    for (const char* font : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/TTF/DejaVuSans.ttf"})
-        if (std::filesystem::exists(font) && ImGui::GetIO().Fonts->AddFontFromFileTTF(font, 32.0f))
-            break;
+    // A scalable font where the system has one, rasterised at a few sizes so that
+    // every text is drawn from the nearest size at or above its own (the painter
+    // picks); Dear ImGui's own small bitmap font otherwise (it scales, but blockily).
+    for (const char* font : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/TTF/DejaVuSans.ttf"}) {
+        if (!std::filesystem::exists(font))
+            continue;
+        for (float size : {16.0f, 24.0f, 36.0f, 54.0f, 80.0f})
+            ImGui::GetIO().Fonts->AddFontFromFileTTF(font, size);
+        break;
+    }
     ImGui_ImplSDL2_InitForOpenGL(w.window, w.context);
     ImGui_ImplOpenGL3_Init("#version 330 core");
     w.imgui = true;
@@ -168,6 +173,7 @@ int run_desktop(Engine& engine, const DesktopOptions& options)
     engine.set_headless_gui(&ui->gui());
 
     auto scene = std::make_unique<SceneRenderer>();
+    auto painter = std::make_unique<WidgetPainter>();
     DeviceInput own_device(engine);
     DeviceInput& device = options.device ? *options.device : own_device;
     bool relative_mouse = false;
@@ -239,8 +245,7 @@ int run_desktop(Engine& engine, const DesktopOptions& options)
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
         ImDrawList* list = ImGui::GetBackgroundDrawList();
-        paint_widgets(*ui, *list);
-        paint_gui(ui->gui(), *list);
+        painter->paint(*ui, *list);
         ImGui::Render();
         glViewport(0, 0, pixels_w, pixels_h);
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
@@ -272,6 +277,7 @@ int run_desktop(Engine& engine, const DesktopOptions& options)
 
     engine.set_headless_gui(previous_gui);
     scene.reset(); // GL objects go while the context is current
+    painter.reset();
     return exit_code;
 }
 

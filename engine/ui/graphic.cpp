@@ -33,6 +33,7 @@ void Image::reflect(TypeBuilder<Image>& r)
     r.base<Graphic>();
     r.field("sprite", &Image::m_sprite);
     r.field("fill_amount", &Image::m_fill_amount);
+    r.field("preserve_aspect", &Image::m_preserve_aspect);
 }
 
 void Image::on_create() { m_fill_amount = clamp_fill(m_fill_amount); }

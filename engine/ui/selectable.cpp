@@ -31,7 +31,35 @@ float fraction_across(const GameObject& object, glm::vec2 screen_point)
 }
 } // namespace
 
-void Selectable::reflect(TypeBuilder<Selectable>& r) { r.field("interactable", &Selectable::m_interactable); }
+void Selectable::reflect(TypeBuilder<Selectable>& r)
+{
+    r.field("interactable", &Selectable::m_interactable);
+    r.field("normal_color", &Selectable::m_normal);
+    r.field("highlighted_color", &Selectable::m_highlighted);
+    r.field("pressed_color", &Selectable::m_pressed);
+    r.field("disabled_color", &Selectable::m_disabled);
+}
+
+Color Selectable::tint(Look look) const
+{
+    switch (look) {
+    case Look::Normal: return m_normal;
+    case Look::Highlighted: return m_highlighted;
+    case Look::Pressed: return m_pressed;
+    case Look::Disabled: return m_disabled;
+    }
+    return m_normal;
+}
+
+void Selectable::set_tint(Look look, Color color)
+{
+    switch (look) {
+    case Look::Normal: m_normal = color; break;
+    case Look::Highlighted: m_highlighted = color; break;
+    case Look::Pressed: m_pressed = color; break;
+    case Look::Disabled: m_disabled = color; break;
+    }
+}
 
 // ---- Button ----
 

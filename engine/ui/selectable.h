@@ -2,7 +2,14 @@
 // The widgets a player operates (buttons, sliders, scrollbars). A selectable that
 // is not interactable, disabled, or on an inactive object ignores presses and
 // drags; code can still set its value.
+//
+// Looks: the drawn graphic of a selectable (a button's image) is tinted by one of
+// four colours, multiplied with the graphic's own colour: `normal_color`, then
+// `highlighted_color` while the pointer is over it, `pressed_color` while it is held
+// down on it, `disabled_color` while it does not accept input. Only the desktop
+// front end draws them; they never change what a press does.
 
+#include "engine/core/color.h"
 #include "engine/core/component.h"
 #include "engine/core/reflection.h"
 #include "engine/ui/gui.h"
@@ -21,6 +28,10 @@ public:
     // The pointer moved to `screen_point` while dragging on the widget.
     virtual void drag_to(glm::vec2 screen_point) { }
 
+    enum class Look { Normal, Highlighted, Pressed, Disabled };
+    Color tint(Look look) const;
+    void set_tint(Look look, Color color);
+
     static void reflect(TypeBuilder<Selectable>& r);
 
 protected:
@@ -28,6 +39,10 @@ protected:
 
 private:
     bool m_interactable = true;
+    Color m_normal{1.0f, 1.0f, 1.0f, 1.0f};
+    Color m_highlighted{0.88f, 0.88f, 0.88f, 1.0f};
+    Color m_pressed{0.68f, 0.68f, 0.68f, 1.0f};
+    Color m_disabled{0.6f, 0.6f, 0.6f, 0.5f};
 };
 
 } // namespace engine
