@@ -3,8 +3,14 @@
 #include "engine/core/engine.h"
 #include "engine/core/guard.h"
 #include "engine/core/log.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/overlay.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -181,6 +187,68 @@ void AdService::frame_start()
 {
     Engine* engine = Engine::current_or_null();
     advance(engine ? engine->time().unscaled_delta() : 0.0);
+    if (engine)
+        sync_screens();
+}
+
+// ---------------------------------------------------------------------------
+// The advert card and the banner strip
+
+void AdService::build_card()
+{
+    const bool rewarded = m_playing->placement == rewarded_placement;
+    GameObject& root = overlay::screen("Advert", overlay::advert_order, {0.03f, 0.04f, 0.06f, 0.97f});
+    GameObject& card = overlay::panel(root, "Card", {620.0f, 360.0f}, {0.0f, 0.0f}, {0.16f, 0.2f, 0.27f, 1.0f}, "panel");
+    overlay::label(card, "Title", "Advert", 44, {580.0f, 60.0f}, {0.0f, 120.0f});
+    overlay::label(card, "Kind", rewarded ? "Rewarded video: watch it to the end for your reward" : "Video advert", 20, {580.0f, 34.0f},
+                   {0.0f, 68.0f}, {0.8f, 0.85f, 0.9f, 1.0f});
+    m_countdown = &overlay::label(card, "Countdown", "", 64, {300.0f, 80.0f}, {0.0f, -4.0f}, {1.0f, 0.85f, 0.35f, 1.0f});
+    Button& close = overlay::button(card, "Close", rewarded ? "Close" : "Skip", {220.0f, 60.0f}, {0.0f, -115.0f}, {0.55f, 0.58f, 0.62f, 1.0f});
+    // Ends the advert this service shows now; the service outlives every widget, and
+    // the card is removed on the next frame's sync.
+    close.on_click().add_listener([this] { end_advert(AdResult::Skipped); });
+    m_close = &close.game_object();
+    m_close->set_active(false);
+    m_card = &root;
+}
+
+void AdService::sync_screens()
+{
+    Engine& engine = Engine::current();
+    if (m_playing && !m_card)
+        build_card();
+    if (!m_playing && m_card) {
+        engine.destroy(*m_card);
+        m_card = nullptr;
+    }
+    if (m_playing) {
+        const double left = std::max(0.0, m_playing->length - m_playing->elapsed);
+        if (Text* countdown = m_countdown.get())
+            countdown->set_text(std::to_string(static_cast<long long>(std::ceil(left))));
+        if (GameObject* close = m_close.get(); close && !close->active_self() && m_playing->elapsed >= m_settings.skip_seconds)
+            close->set_active(true);
+    }
+
+    if (m_banner && (!m_banner_visible || m_banner_drawn_at != m_banner_position)) {
+        engine.destroy(*m_banner);
+        m_banner = nullptr;
+    }
+    if (m_banner_visible && !m_banner) {
+        GameObject& root = overlay::screen("Advert Banner", overlay::banner_order, {0.0f, 0.0f, 0.0f, 0.0f});
+        GameObject& strip = overlay::panel(root, "Strip", {320.0f, 50.0f}, {0.0f, 0.0f}, {0.95f, 0.95f, 0.92f, 1.0f});
+        // A banner sits over the game without blocking it.
+        strip.get_component<Image>()->set_raycast_target(false);
+        auto* rect = strip.get_component<RectTransform>();
+        const int p = static_cast<int>(m_banner_position);
+        const float x = p == 0 || p == 3 ? 0.0f : p == 2 || p == 5 ? 1.0f : 0.5f;
+        const float y = m_banner_position == BannerPosition::Center ? 0.5f : p <= 2 ? 1.0f : 0.0f;
+        rect->set_anchors({x, y}, {x, y});
+        rect->set_pivot({x, y});
+        rect->set_anchored_position({0.0f, 0.0f});
+        overlay::label(strip, "Label", "Advert", 22, {300.0f, 40.0f}, {0.0f, 0.0f}, {0.2f, 0.2f, 0.25f, 1.0f});
+        m_banner = &root;
+        m_banner_drawn_at = m_banner_position;
+    }
 }
 
 void AdService::deliver()
@@ -239,6 +307,7 @@ ENGINE_SERVICE(AdService, 30)
     s.init_seconds = seconds_value(config, "ads.init_seconds", s.init_seconds);
     s.ready_seconds = seconds_value(config, "ads.ready_seconds", s.ready_seconds);
     s.video_seconds = seconds_value(config, "ads.video_seconds", s.video_seconds);
+    s.skip_seconds = seconds_value(config, "ads.skip_seconds", s.skip_seconds);
     std::string outcome = config.value("ads.outcome", "finished");
     if (outcome == "skipped")
         s.outcome = AdResult::Skipped;

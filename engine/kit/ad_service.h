@@ -27,15 +27,22 @@
 //   "ads.ready_seconds" (default 2)    delay until a placement is ready (again)
 //   "ads.video_seconds" (default 5)    length of a video advert
 //   "ads.outcome"       (default "finished"; "skipped", "failed")
+//   "ads.skip_seconds"  (default 3)    when the card's close button appears
 //   "ads.init_error"    when set, initialisation fails with this message
 // Errors (reported to the listener with a message): initialising without a game id,
 // a failed initialisation, showing before initialisation, an unknown or not yet
 // ready placement, or a second advert while one plays; a failed show also ends with
 // finished(Failed).
 //
-// The desktop front end draws a playing advert and the banner as overlays from
-// `playing()` and `banner_visible()`, and may end an advert early with `end_advert`.
+// What the player sees (engine/ui/overlay.h; the same objects headless): while a
+// video plays, a full-screen card "Advert" (it takes the pointer) with the title
+// "Advert", what kind of advert it is, the whole seconds left ("Advert/Card/
+// Countdown") and, from "ads.skip_seconds" on, a button "Advert/Card/Close" ("Skip"
+// for an interstitial, "Close" for a rewarded video) that ends the advert as
+// skipped, which pays no reward. While the banner is shown, a strip "Advert Banner/
+// Strip" at the banner position, drawn over the game without taking the pointer.
 
+#include "engine/core/ref.h"
 #include "engine/core/service.h"
 #include "engine/core/service_registry.h"
 
@@ -47,6 +54,9 @@
 #include <vector>
 
 namespace engine {
+
+class GameObject;
+class Text;
 
 enum class AdResult { Failed, Skipped, Finished };
 enum class BannerPosition { TopLeft, TopCenter, TopRight, BottomLeft, BottomCenter, BottomRight, Center };
@@ -82,6 +92,7 @@ public:
         double init_seconds = 1.0;
         double ready_seconds = 2.0;
         double video_seconds = 5.0;
+        double skip_seconds = 3.0;
         AdResult outcome = AdResult::Finished;
         std::string init_error;
     };
@@ -146,6 +157,10 @@ private:
     void fail_show(std::string_view placement, const std::string& message);
     void deliver();
     bool known_video(std::string_view placement) const;
+    // Builds, updates and removes the advert card and the banner strip to match
+    // what is playing and shown.
+    void sync_screens();
+    void build_card();
 
     Settings m_settings;
     State m_state = State::Uninitialized;
@@ -160,6 +175,11 @@ private:
     BannerPosition m_banner_position = BannerPosition::BottomCenter;
     bool m_banner_visible = false;
     std::vector<Event> m_events;
+    Ref<GameObject> m_card;
+    Ref<Text> m_countdown;
+    Ref<GameObject> m_close;
+    Ref<GameObject> m_banner;
+    BannerPosition m_banner_drawn_at = BannerPosition::BottomCenter;
     std::shared_ptr<std::vector<AdListener*>> m_listeners = std::make_shared<std::vector<AdListener*>>();
 };
 

@@ -3,6 +3,9 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/data_dir.h"
+#include "engine/ui/button.h"
+#include "engine/ui/overlay.h"
+#include "engine/ui/text.h"
 #include "engine/web/address.h"
 
 #include <cstring>
@@ -84,20 +87,25 @@ bool is_uuid(const std::string& s)
 }
 
 // Starts xdg-open with the address as its only argument, without a shell, and
-// reaps it in the background.
-void spawn_browser(const std::string& address)
+// reaps it in the background; an xdg-open that ends with a failure (no browser it
+// can start) hands the address to `failed`. Returns false when it cannot be started.
+bool spawn_browser(const std::string& address, std::shared_ptr<Platform::FailedBrowsers> failed)
 {
     const char* argv[] = {"xdg-open", address.c_str(), nullptr};
     pid_t pid = 0;
     int rc = ::posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ);
     if (rc != 0) {
         Log::warning("the browser could not be started (xdg-open: " + std::string(std::strerror(rc)) + ")");
-        return;
+        return false;
     }
-    std::thread([pid] {
+    std::thread([pid, address, failed = std::move(failed)] {
         int status = 0;
-        ::waitpid(pid, &status, 0);
+        if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            return;
+        std::lock_guard lock(failed->mutex);
+        failed->addresses.push_back(address);
     }).detach();
+    return true;
 }
 
 } // namespace
@@ -188,10 +196,55 @@ bool Platform::open_url(std::string_view address)
     m_opened.emplace_back(address);
     if (m_headless) {
         Log::info("open address: " + redact_address(address));
+        show_unopened_notice(address);
         return true;
     }
-    spawn_browser(std::string(address));
+    if (!spawn_browser(std::string(address), m_failed))
+        show_unopened_notice(address);
     return true;
+}
+
+void Platform::frame_start()
+{
+    std::vector<std::string> failed;
+    {
+        std::lock_guard lock(m_failed->mutex);
+        failed.swap(m_failed->addresses);
+    }
+    for (const std::string& address : failed) {
+        Log::warning("the browser could not show " + redact_address(address));
+        show_unopened_notice(address);
+    }
+}
+
+bool Platform::notice_shown() const
+{
+    const GameObject* notice = m_notice.get();
+    return notice && !notice->destroy_requested();
+}
+
+void Platform::show_unopened_notice(std::string_view address)
+{
+    if (!Engine::current_or_null())
+        return;
+    const std::string shown = redact_address(address);
+    if (notice_shown()) {
+        if (Text* text = m_notice_address.get())
+            text->set_text(shown);
+        return;
+    }
+    GameObject& root = overlay::screen("Notice", overlay::notice_order, {0.0f, 0.0f, 0.0f, 0.65f});
+    GameObject& card = overlay::panel(root, "Card", {760.0f, 280.0f}, {0.0f, 0.0f}, {0.15f, 0.19f, 0.24f, 1.0f}, "panel");
+    overlay::label(card, "Title", "No browser could open this address", 28, {720.0f, 44.0f}, {0.0f, 90.0f});
+    overlay::label(card, "Hint", "Open it in a browser yourself:", 20, {720.0f, 30.0f}, {0.0f, 44.0f}, {0.8f, 0.85f, 0.9f, 1.0f});
+    m_notice_address = &overlay::label(card, "Address", shown, 22, {720.0f, 56.0f}, {0.0f, -2.0f}, {1.0f, 0.85f, 0.35f, 1.0f});
+    Button& ok = overlay::button(card, "OK", "OK", {200.0f, 60.0f}, {0.0f, -90.0f});
+    Ref<GameObject> notice(root);
+    ok.on_click().add_listener([notice] {
+        if (GameObject* n = notice.get())
+            Engine::current().destroy(*n);
+    });
+    m_notice = notice;
 }
 
 bool Platform::set_quality_level(int level, bool apply_expensive_changes)

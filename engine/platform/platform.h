@@ -20,18 +20,30 @@
 // Headless runs (`ServiceConfig::headless`, tests, `hunt run`) never start a
 // browser: opened addresses are recorded and logged. Quitting only raises a flag
 // that the program's loop reads.
+//
+// An address no browser shows (headless, no `xdg-open`, or `xdg-open` ending with a
+// failure) appears in a notice over the game (engine/ui/overlay.h): "Notice" with
+// the title, the address ("Notice/Card/Address", without passwords) and a button
+// "Notice/Card/OK" that closes it. It takes the pointer while shown. A second
+// address while it shows replaces the first.
 
+#include "engine/core/ref.h"
 #include "engine/core/service.h"
 #include "engine/core/service_registry.h"
 #include "engine/platform/build_settings.h"
 
 #include <array>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace engine {
+
+class GameObject;
+class Text;
 
 // Sleep time-out values besides a number of seconds.
 namespace SleepTimeout {
@@ -54,6 +66,10 @@ public:
     bool open_url(std::string_view address);
     // Addresses accepted by `open_url`, in order.
     const std::vector<std::string>& opened_urls() const { return m_opened; }
+    // Shows the notice for an address that could not be opened (main thread).
+    void show_unopened_notice(std::string_view address);
+    // Whether the notice is on screen.
+    bool notice_shown() const;
 
     // ---- Device ----
     int memory_mb() const { return m_memory_mb; }
@@ -82,10 +98,23 @@ public:
     // The running engine's platform service, or null.
     static Platform* current();
 
+    // Shows the notices for browsers that failed since the last frame.
+    void frame_start() override;
+
+    // Addresses whose browser failed, handed from the threads that wait for the
+    // browsers to the main thread.
+    struct FailedBrowsers {
+        std::mutex mutex;
+        std::vector<std::string> addresses;
+    };
+
 private:
     bool m_headless = true;
     bool m_quit_requested = false;
     std::vector<std::string> m_opened;
+    std::shared_ptr<FailedBrowsers> m_failed = std::make_shared<FailedBrowsers>();
+    Ref<GameObject> m_notice;
+    Ref<Text> m_notice_address;
     int m_memory_mb = 0;
     std::string m_model;
     std::string m_name;

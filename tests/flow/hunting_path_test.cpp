@@ -33,6 +33,24 @@ protected:
 
     std::string scene() { return game.engine().scenes().active_scene_name(); }
 
+    // A video advert covers the screen at some menu changes: like a player, wait for
+    // its Skip button and press it.
+    void skip_advert()
+    {
+        if (!game.find("Advert/Card"))
+            return;
+        ASSERT_TRUE(game.step_until([&] { return game.find("Advert/Card/Close") != nullptr; })) << "the advert offers no way out";
+        ASSERT_TRUE(game.click("Advert/Card/Close"));
+        game.step();
+    }
+
+    // Presses a button through the door once no advert is in the way.
+    bool press(const std::string& path)
+    {
+        skip_advert();
+        return game.click(path);
+    }
+
     // Runs frames until the scene is active. A scene loaded in the background is
     // parsed on another thread, so the frames leave it a moment of real time.
     bool reach(const std::string& name) { return game.step_until_scene(name); }
@@ -43,7 +61,7 @@ protected:
         ASSERT_TRUE(reach("MainMenuSniper")) << "the splash leads to the hunting main menu; now " << scene();
         game.step();
         if (game.find("Canvas/Privacy")->active_self()) {
-            ASSERT_TRUE(game.click("Canvas/Privacy/Accept"));
+            ASSERT_TRUE(press("Canvas/Privacy/Accept"));
         }
         game.step();
     }
@@ -53,10 +71,10 @@ protected:
     void back_to_hunting()
     {
         if (game.find("MainMenu/Canvas/Privacy")) {
-            ASSERT_TRUE(game.click("MainMenu/Canvas/Privacy/Accept"));
+            ASSERT_TRUE(press("MainMenu/Canvas/Privacy/Accept"));
             game.step();
         }
-        ASSERT_TRUE(game.click("MainMenu/Canvas/Main/Hunting"));
+        ASSERT_TRUE(press("MainMenu/Canvas/Main/Hunting"));
         ASSERT_TRUE(reach("MainMenuSniper"));
         game.step();
     }
@@ -65,7 +83,7 @@ protected:
     void start_first_level()
     {
         open_main_menu();
-        ASSERT_TRUE(game.click("Canvas/Main/Hunt"));
+        ASSERT_TRUE(press("Canvas/Main/Hunt"));
         ASSERT_TRUE(reach("LevelSelection"));
         game.step();
         auto* list = engine::find_first<LevelSelection>();
@@ -76,7 +94,7 @@ protected:
         EXPECT_EQ(Constants::currentlevel, 1);
         EXPECT_EQ(Constants::CurrentSelectedMode, GamePlayMode::Story);
         game.step();
-        ASSERT_TRUE(game.click("Canvas/Continue")) << "the first weapon is owned";
+        ASSERT_TRUE(press("Canvas/Continue")) << "the first weapon is owned";
         ASSERT_TRUE(reach("Desert Hunting"));
         game.step();
     }
@@ -84,7 +102,7 @@ protected:
     // Plays level 1 from its briefing: two kills, then the completion menu.
     void complete_the_mission(Gameover*& menu)
     {
-        ASSERT_TRUE(game.click("Canvas/Instructions/Play"));
+        ASSERT_TRUE(press("Canvas/Instructions/Play"));
         game.run_for(3.2); // level 1's herd: a stag a second after Play, one every 2 s
         EXPECT_EQ(Constants::EnemyCounter, 2) << "level 1 asks for two kills";
         EXPECT_EQ(game.find("Canvas/Gameplay/EnemyLeft")->get_component<engine::Text>()->text(), "Animals Left : 2");
@@ -146,7 +164,7 @@ TEST_F(HuntingPath, NextLeadsToTheSecondLevelOfTheDesert)
     ASSERT_NO_FATAL_FAILURE(start_first_level());
     Gameover* menu = nullptr;
     ASSERT_NO_FATAL_FAILURE(complete_the_mission(menu));
-    ASSERT_TRUE(game.click("Gameover/Panel/NextButton"));
+    ASSERT_TRUE(press("Gameover/Panel/NextButton"));
     game.step(2);
     EXPECT_TRUE(engine::find_all<Gameover>().empty()) << "the mission scene was loaded again";
     EXPECT_EQ(Constants::currentlevel, 2);
@@ -163,18 +181,18 @@ TEST_F(HuntingPath, NextLeadsToTheSecondLevelOfTheDesert)
 TEST_F(HuntingPath, MenuButtonsOnlyLeadToShippedScenes)
 {
     ASSERT_NO_FATAL_FAILURE(open_main_menu());
-    ASSERT_TRUE(game.click("Canvas/Main/ContractKill"));
+    ASSERT_TRUE(press("Canvas/Main/ContractKill"));
     ASSERT_TRUE(reach("WeaponSelection"));
     EXPECT_EQ(Constants::CurrentSelectedMode, GamePlayMode::ContractKilling);
     game.step();
-    ASSERT_TRUE(game.click("Canvas/Back"));
+    ASSERT_TRUE(press("Canvas/Back"));
     ASSERT_TRUE(reach("MainMenu"));
     game.step();
     ASSERT_NO_FATAL_FAILURE(back_to_hunting());
-    ASSERT_TRUE(game.click("Canvas/Main/Hunt"));
+    ASSERT_TRUE(press("Canvas/Main/Hunt"));
     ASSERT_TRUE(reach("LevelSelection"));
     game.step();
-    ASSERT_TRUE(game.click("Canvas/Back"));
+    ASSERT_TRUE(press("Canvas/Back"));
     ASSERT_TRUE(reach("MainMenu"));
     EXPECT_EQ(game.error_count(), 0u);
 }
@@ -184,7 +202,7 @@ TEST_F(HuntingPath, MenuButtonsOnlyLeadToShippedScenes)
 TEST_F(HuntingPath, PauseMenuStopsAndResumesTheMission)
 {
     ASSERT_NO_FATAL_FAILURE(start_first_level());
-    ASSERT_TRUE(game.click("Canvas/Instructions/Play"));
+    ASSERT_TRUE(press("Canvas/Instructions/Play"));
     game.run_for(1.5);
 
     const auto open_menus = [] { return engine::find_all<SniperMode::PausePanel>(); };

@@ -281,6 +281,8 @@ TEST(HuntingMainMenu, ShareAndRateOpenTheBuildsStorePage)
     auto* platform = engine::Platform::current();
     ASSERT_TRUE(game.click("Canvas/Main/Share"));
     EXPECT_TRUE(click_sounded(game));
+    // No browser in a headless run: the address shows in a notice until OK.
+    ASSERT_TRUE(game.click("Notice/Card/OK"));
     ASSERT_TRUE(game.click("Canvas/Main/Rate"));
     EXPECT_EQ(platform->opened_urls(), (std::vector<std::string>{store_page, store_page}));
 
@@ -388,8 +390,11 @@ TEST(MainMenus, AddressesSettingsAndQuitting)
         SCOPED_TRACE(c.scene);
         auto game = open_menu(c.scene, {{PrefKeys::privacy, 1}});
         auto* platform = engine::Platform::current();
+        // No browser in a headless run: each address shows in a notice until OK.
         ASSERT_TRUE(game.click("Canvas/Main/PrivacyPolicy"));
+        ASSERT_TRUE(game.click("Notice/Card/OK"));
         ASSERT_TRUE(game.click("Canvas/Main/Rate"));
+        ASSERT_TRUE(game.click("Notice/Card/OK"));
         EXPECT_EQ(platform->opened_urls(), (std::vector<std::string>{c.privacy_address, c.store_address}));
 
         ASSERT_TRUE(game.click("Canvas/Main/Settings"));

@@ -1,6 +1,9 @@
 // The video-ad service: its timeline on unscaled time, outcomes, errors, banner,
 // and listeners that go away.
 #include "engine/kit/ad_service.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_service.h"
 #include "tests/support/harness.h"
 
 #include <gtest/gtest.h>
@@ -188,6 +191,100 @@ TEST(AdService, DestroyedOrFailingListenersDoNotStopDelivery)
     game.step(12);
     EXPECT_EQ(survivor.events.size(), 3u);
     EXPECT_TRUE(game.logged_error("listener broke"));
+}
+
+// ---- What the player sees ----
+
+engine::GameObject* widget_at_centre(test::Harness& game)
+{
+    auto* ui = game.engine().service<engine::UiService>();
+    return ui->widget_at(ui->screen_size() * 0.5f);
+}
+
+std::string text_of(test::Harness& game, const std::string& path)
+{
+    engine::GameObject* o = game.find(path);
+    return o && o->get_component<engine::Text>() ? o->get_component<engine::Text>()->text() : "<no text at " + path + ">";
+}
+
+const std::map<std::string, std::string> card_timing = {
+    {"ads.init_seconds", "0"}, {"ads.ready_seconds", "0"}, {"ads.video_seconds", "5"}, {"ads.skip_seconds", "2"}};
+
+TEST(AdCard, CoversTheGameCountsDownAndItsCloseButtonSkipsTheRewardedVideo)
+{
+    auto game = boot(card_timing);
+    auto* ads = AdService::current();
+    Recorder rec;
+    ads->add_listener(rec);
+    ads->initialize("1234567", false);
+    game.step(2);
+    ASSERT_TRUE(ads->is_ready(AdService::rewarded_placement));
+    EXPECT_EQ(game.find("Advert"), nullptr);
+
+    ASSERT_TRUE(ads->show(AdService::rewarded_placement));
+    game.step(); // 0.125 s of the video
+    ASSERT_NE(game.find("Advert/Card"), nullptr);
+    EXPECT_EQ(text_of(game, "Advert/Card/Title"), "Advert");
+    EXPECT_EQ(text_of(game, "Advert/Card/Countdown"), "5");
+    EXPECT_EQ(game.find("Advert/Card/Close"), nullptr) << "no way out before the skip time";
+    engine::GameObject* top = widget_at_centre(game);
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->path().rfind("Advert/", 0), 0u) << top->path();
+
+    game.run_for(2.0); // 2.125 s
+    EXPECT_EQ(text_of(game, "Advert/Card/Countdown"), "3");
+    EXPECT_EQ(text_of(game, "Advert/Card/Close/Label"), "Close");
+    rec.take();
+    ASSERT_TRUE(game.click("Advert/Card/Close"));
+    game.step();
+    EXPECT_EQ(rec.take().front(), "finished Rewarded_Android skipped");
+    EXPECT_EQ(game.find("Advert"), nullptr);
+    EXPECT_FALSE(ads->playing());
+}
+
+TEST(AdCard, AnInterstitialPlayedToItsEndTakesItsCardAway)
+{
+    auto game = boot(card_timing);
+    auto* ads = AdService::current();
+    Recorder rec;
+    ads->add_listener(rec);
+    ads->initialize("1234567", false);
+    game.step(2);
+    ASSERT_TRUE(ads->show(AdService::interstitial_placement));
+    game.run_for(3.0);
+    EXPECT_EQ(text_of(game, "Advert/Card/Close/Label"), "Skip");
+    EXPECT_EQ(text_of(game, "Advert/Card/Countdown"), "2");
+    rec.take();
+    game.run_for(2.0);
+    EXPECT_EQ(rec.take().front(), "finished Interstitial_Android finished");
+    EXPECT_EQ(game.find("Advert"), nullptr);
+}
+
+TEST(AdCard, TheBannerStripSitsAtTheBannerPositionWithoutTakingThePointer)
+{
+    auto game = boot(card_timing);
+    auto* ads = AdService::current();
+    ads->initialize("1234567", false);
+    game.step(2);
+    ads->set_banner_position(engine::BannerPosition::TopCenter);
+    ASSERT_TRUE(ads->show_banner(AdService::banner_placement));
+    game.step();
+    engine::GameObject* strip = game.find("Advert Banner/Strip");
+    ASSERT_NE(strip, nullptr);
+    const engine::Rect r = engine::RectTransform::screen_rect(*strip);
+    EXPECT_FLOAT_EQ(r.x + r.width * 0.5f, 640.0f);
+    EXPECT_FLOAT_EQ(r.y + r.height, 720.0f);
+    auto* ui = game.engine().service<engine::UiService>();
+    EXPECT_EQ(ui->widget_at({640.0f, 700.0f}), nullptr);
+
+    ads->set_banner_position(engine::BannerPosition::BottomCenter);
+    game.step(2);
+    strip = game.find("Advert Banner/Strip");
+    ASSERT_NE(strip, nullptr);
+    EXPECT_FLOAT_EQ(engine::RectTransform::screen_rect(*strip).y, 0.0f);
+    ads->hide_banner();
+    game.step();
+    EXPECT_EQ(game.find("Advert Banner"), nullptr);
 }
 
 } // namespace

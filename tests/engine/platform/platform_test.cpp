@@ -1,6 +1,9 @@
 // Platform facts and actions, the device identifier, and the build settings with
 // their overrides.
 #include "engine/platform/platform.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_service.h"
 #include "tests/support/harness.h"
 
 #include <gtest/gtest.h>
@@ -243,6 +246,72 @@ TEST(BuildSettings, BadSettingsFilesAreReportedAndIgnored)
     TempDir dir;
     dir.write("settings.json", R"({"config_user": 5, "config_base_url": "http://ok/"})");
     EXPECT_EQ(BuildSettings::load(dir.path()).config_base_url, "http://ok/") << "good values of a file with a bad one still apply";
+}
+
+// ---- The notice for an address no browser shows ----
+
+std::string notice_address(test::Harness& game)
+{
+    engine::GameObject* o = game.find("Notice/Card/Address");
+    return o ? o->get_component<engine::Text>()->text() : "<no notice>";
+}
+
+TEST(Platform, AnAddressNoBrowserShowsStaysOnScreenInANoticeUntilOk)
+{
+    auto game = test::Harness::boot();
+    EXPECT_EQ(game.find("Notice"), nullptr);
+    ASSERT_TRUE(engine::Application::open_url("https://example.org/privacy?uname=a&pword=secret"));
+    game.step();
+    EXPECT_EQ(notice_address(game), "https://example.org/privacy?uname=a&pword=***");
+    // It takes the pointer: nothing of the game under it can be pressed.
+    auto* ui = game.engine().service<engine::UiService>();
+    engine::GameObject* top = ui->widget_at({20.0f, 20.0f});
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->path(), "Notice/Backdrop");
+
+    // A second address replaces the first in the same notice.
+    ASSERT_TRUE(engine::Application::open_url("https://example.org/store"));
+    game.step();
+    EXPECT_EQ(notice_address(game), "https://example.org/store");
+    EXPECT_EQ(game.engine().find_all<engine::Canvas>().size(), 1u);
+
+    ASSERT_TRUE(game.click("Notice/Card/OK"));
+    game.step();
+    EXPECT_EQ(game.find("Notice"), nullptr);
+    EXPECT_FALSE(Platform::current()->notice_shown());
+    // Refused addresses never open and never show.
+    EXPECT_FALSE(engine::Application::open_url("file:///etc/passwd"));
+    game.step();
+    EXPECT_EQ(game.find("Notice"), nullptr);
+}
+
+TEST(Platform, AWindowShowsTheNoticeWhenTheBrowserFailsOrCannotStart)
+{
+    // A stand-in xdg-open that finds no browser (exit status 3), and none at all.
+    struct Case {
+        const char* what;
+        const char* script; // null: no xdg-open on the PATH
+    };
+    for (const Case& c : {Case{"xdg-open fails", "#!/bin/sh\nexit 3\n"}, Case{"no xdg-open", nullptr}}) {
+        auto game = test::Harness::boot();
+        TempDir dir;
+        if (c.script) {
+            dir.write("xdg-open", c.script);
+            std::filesystem::permissions(dir.path() / "xdg-open", std::filesystem::perms::owner_all);
+        }
+        ScopedEnv env("PATH", dir.path().string().c_str());
+        auto config = config_for(dir);
+        config.headless = false;
+        Platform p(config);
+        ASSERT_TRUE(p.open_url("https://example.org/rate")) << c.what;
+        for (int i = 0; i < 500 && !p.notice_shown(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            p.frame_start();
+        }
+        game.step();
+        EXPECT_EQ(notice_address(game), "https://example.org/rate") << c.what;
+        EXPECT_TRUE(game.logged("the browser could not")) << c.what;
+    }
 }
 
 } // namespace
