@@ -271,6 +271,14 @@ void Bot::press_found(const std::string& what, const std::function<std::optional
         seen = pressable ? b->object : nullptr;
         if (pressable && seen_frames > settle_frames)
             break;
+        // An advert in the way is waited out (it always ends) or skipped once it
+        // offers Skip; the wait does not count against the button's.
+        if (!pressable && m_engine.find("Advert/Card")) {
+            if (!skip_advert())
+                next_frame();
+            --i;
+            continue;
+        }
         if (i >= max_frames)
             fail(what, (b ? b->blocker : "no such button on screen") + "; " + describe_screen());
         next_frame();
@@ -282,6 +290,18 @@ void Bot::press_found(const std::string& what, const std::function<std::optional
         fail(what, refused);
     next_frame();
     m_transcript.line(prefix() + what);
+}
+
+bool Bot::skip_advert()
+{
+    static const std::string close = "Advert/Card/Close";
+    if (!m_engine.find(close) || !m_door.press_blocker(close).empty())
+        return false;
+    if (!m_door.click(close).empty())
+        return false;
+    next_frame();
+    m_transcript.line(prefix() + "skip the advert");
+    return true;
 }
 
 void Bot::press_path(const std::string& path, int max_frames)

@@ -126,6 +126,9 @@ public:
 
 private:
     std::string prefix() const;
+    // A video advert's card covers the screen at some menu changes; like a player,
+    // the bot presses its Skip button once it shows. True when it pressed it.
+    bool skip_advert();
     [[noreturn]] void fail(const std::string& what, const std::string& reason);
     engine::FirstPersonPlayer* player() const;
     engine::CharacterDamage* pick_target(glm::vec3 eye) const;
