@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -31,41 +32,61 @@ std::string transcript(const autoplay::Result& r)
 struct JourneyCase {
     const char* journey;
     const char* scene;    // the scene it ends in
-    int coins;            // the stored balance at the end
-    const char* progress; // the stored progress keys at the end
+    int coins;            // the stored balance at the end; paid: above a fresh start's 500; any: not checked
+    const char* progress; // stored progress keys it must have left ("UnlockLeveld:6"), comma-separated
 };
+
+constexpr int paid = -1, any = -2;
 
 void PrintTo(const JourneyCase& c, std::ostream* os) { *os << c.journey; }
 
 class Journey : public ::testing::TestWithParam<JourneyCase> { };
 
+// Exact kill counts and rewards move whenever the content is tuned, so the table holds
+// what a journey is about: where it ends, whether it paid, the progress it stored.
 TEST_P(Journey, EndsInItsEndState)
 {
     const JourneyCase& c = GetParam();
     const autoplay::Result r = play(c.journey);
     ASSERT_TRUE(r.ok) << transcript(r);
     EXPECT_EQ(r.scene, c.scene) << transcript(r);
-    EXPECT_EQ(r.coins, c.coins) << transcript(r);
-    EXPECT_EQ(r.progress, c.progress) << transcript(r);
+    if (c.coins == paid) {
+        EXPECT_GT(r.coins, 500) << transcript(r);
+    } else if (c.coins != any) {
+        EXPECT_EQ(r.coins, c.coins) << transcript(r);
+    }
+    std::string wanted = c.progress;
+    for (size_t at = 0; at < wanted.size();) {
+        const size_t comma = std::min(wanted.find(',', at), wanted.size());
+        const std::string key = wanted.substr(at, comma - at);
+        EXPECT_NE(("," + r.progress + ",").find("," + key + ","), std::string::npos) << key << " in " << r.progress;
+        at = comma + 1;
+    }
 }
 
 // Journeys join this table once the content they pass through is on main.
 INSTANTIATE_TEST_SUITE_P(Shipped, Journey,
                          ::testing::Values(
                              JourneyCase{"first-start", "MainMenuSniper", 500, "Gun:1"},
-                             // Bitten to death in the free hunt; the failure pays nothing.
-                             JourneyCase{"mission-lost-predator", "MainMenu", 500, "Gun:0"},
+                             // Every level won (the unlock key ends at 6), the last one back to the menu.
+                             JourneyCase{"story-desert", "MainMenu", paid, "UnlockLeveld:6"},
+                             JourneyCase{"story-industry", "MainMenu", paid, "UnlockLeveli:6"},
+                             // Failures pay nothing and unlock nothing.
+                             JourneyCase{"mission-lost-time", "MainMenu", 500, ""},
+                             JourneyCase{"mission-lost-predator", "MainMenu", 500, ""},
+                             // A won contract pays and advances the unlock key in use (the desert's).
+                             JourneyCase{"contract", "MainMenu", paid, "UnlockLeveld:1"},
                              // Two kills, then the pause menu's main menu (the vehicle menu).
-                             JourneyCase{"free-hunting", "MainMenu", 506, "TotalKilled:2,Gun:0"},
-                             JourneyCase{"endless-runner", "MainMenu", 500, "Gun:0"},
-                             // The horde's eight kills win the mission, which pays and advances the
-                             // unlock key in use (the desert's, by default).
-                             JourneyCase{"zombie", "MainMenu", 558, "UnlockLeveld:1,TotalKilled:10,Gun:0"},
-                             JourneyCase{"pause", "MainMenu", 500, "Gun:0"},
+                             JourneyCase{"free-hunting", "MainMenu", paid, "TotalKilled:2"},
+                             JourneyCase{"endless-runner", "MainMenu", 500, ""},
+                             JourneyCase{"zombie", "MainMenu", paid, "UnlockLeveld:1"},
+                             // Three industry levels won to open the night level, which is won too.
+                             JourneyCase{"night-vision", "MainMenu", any, "UnlockLeveli:4"},
+                             JourneyCase{"pause", "MainMenu", 500, ""},
                              JourneyCase{"settings", "MainMenuSniper", 500, "Gun:1"},
                              JourneyCase{"reward-video", "MainMenuSniper", 550, "Gun:1"},
-                             // 250 for the vehicle, then the clear menu's reward; one ride cleared.
-                             JourneyCase{"item-shop", "MainMenuSniper", 280, "unlocklevels1:1,Gun:1"}),
+                             // A vehicle bought, then one ride cleared.
+                             JourneyCase{"item-shop", "MainMenuSniper", any, "unlocklevels1:1"}),
                          [](const auto& info) {
                              std::string name = info.param.journey;
                              for (char& ch : name)
