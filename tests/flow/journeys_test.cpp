@@ -64,7 +64,7 @@ TEST_P(Journey, EndsInItsEndState)
     }
 }
 
-// Journeys join this table once the content they pass through is on main.
+// Every journey of `hunt autoplay --journey all`.
 INSTANTIATE_TEST_SUITE_P(Shipped, Journey,
                          ::testing::Values(
                              JourneyCase{"first-start", "MainMenuSniper", 500, "Gun:1"},
@@ -86,7 +86,9 @@ INSTANTIATE_TEST_SUITE_P(Shipped, Journey,
                              JourneyCase{"settings", "MainMenuSniper", 500, "Gun:1"},
                              JourneyCase{"reward-video", "MainMenuSniper", 550, "Gun:1"},
                              // A vehicle bought, then one ride cleared.
-                             JourneyCase{"item-shop", "MainMenuSniper", any, "unlocklevels1:1"}),
+                             JourneyCase{"item-shop", "MainMenuSniper", any, "unlocklevels1:1"},
+                             // Rate, privacy policy and share each show the address notice.
+                             JourneyCase{"links", "MainMenuSniper", 500, "Gun:1"}),
                          [](const auto& info) {
                              std::string name = info.param.journey;
                              for (char& ch : name)
