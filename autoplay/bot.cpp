@@ -264,6 +264,7 @@ void Bot::press_found(const std::string& what, const std::function<std::optional
     // first item), and a press in it would be undone.
     engine::GameObject* seen = nullptr;
     int seen_frames = 0;
+    int advert_frames = 0;
     for (int i = 0;; ++i) {
         b = find();
         const bool pressable = b && b->blocker.empty();
@@ -271,9 +272,11 @@ void Bot::press_found(const std::string& what, const std::function<std::optional
         seen = pressable ? b->object : nullptr;
         if (pressable && seen_frames > settle_frames)
             break;
-        // An advert in the way is waited out (it always ends) or skipped once it
-        // offers Skip; the wait does not count against the button's.
+        // An advert in the way is waited out or skipped once it offers Skip; the
+        // wait does not count against the button's, but one that never ends fails.
         if (!pressable && m_engine.find("Advert/Card")) {
+            if (++advert_frames > scene_wait)
+                fail(what, "an advert covers the screen and offers no way out; " + describe_screen());
             if (!skip_advert())
                 next_frame();
             --i;

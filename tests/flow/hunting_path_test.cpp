@@ -33,22 +33,10 @@ protected:
 
     std::string scene() { return game.engine().scenes().active_scene_name(); }
 
-    // A video advert covers the screen at some menu changes: like a player, wait for
-    // its Skip button and press it.
-    void skip_advert()
-    {
-        if (!game.find("Advert/Card"))
-            return;
-        ASSERT_TRUE(game.step_until([&] { return game.find("Advert/Card/Close") != nullptr; })) << "the advert offers no way out";
-        ASSERT_TRUE(game.click("Advert/Card/Close"));
-        game.step();
-    }
-
     // Presses a button through the door once no advert is in the way.
     bool press(const std::string& path)
     {
-        skip_advert();
-        return game.click(path);
+        return game.skip_advert() && game.click(path);
     }
 
     // Runs frames until the scene is active. A scene loaded in the background is

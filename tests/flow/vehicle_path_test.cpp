@@ -32,22 +32,11 @@ protected:
     std::string scene() { return game.engine().scenes().active_scene_name(); }
     bool reach(const std::string& name) { return game.step_until_scene(name); }
 
-    // A video advert covers the screen at some menu changes: like a player, wait for
-    // its Skip button and press it.
-    void skip_advert()
-    {
-        if (!game.find("Advert/Card"))
-            return;
-        ASSERT_TRUE(game.step_until([&] { return game.find("Advert/Card/Close") != nullptr; })) << "the advert offers no way out";
-        ASSERT_TRUE(game.click("Advert/Card/Close"));
-        game.step();
-    }
-
     // Presses the button at `path` where it shows on the screen, through the door,
     // once no advert is in the way.
     void press(const std::string& path)
     {
-        ASSERT_NO_FATAL_FAILURE(skip_advert());
+        ASSERT_TRUE(game.skip_advert());
         ASSERT_TRUE(game.click(path)) << path;
         game.step();
     }

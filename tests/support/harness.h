@@ -86,6 +86,10 @@ public:
     // A press and release at a screen point (pixels, bottom left origin), delivered
     // as `click` does; false (and a failure) off the screen.
     bool click_at(glm::vec2 point);
+    // A video advert covers the screen at some menu changes: like a player, waits for
+    // its Skip/Close button and presses it. True when no advert was up or it was
+    // closed; false (and a failure) when it offers no way out.
+    bool skip_advert();
     // A key down now and up once the next frame has run.
     void key(engine::Key key);
     void hold_key(engine::Key key);

@@ -9,6 +9,20 @@
 
 namespace test {
 
+bool Harness::skip_advert()
+{
+    if (!find("Advert/Card"))
+        return true;
+    if (!step_until([&] { return find("Advert/Card/Close") != nullptr; })) {
+        ADD_FAILURE() << "the advert offers no way out";
+        return false;
+    }
+    if (!click("Advert/Card/Close"))
+        return false;
+    step();
+    return true;
+}
+
 bool Harness::click(const std::string& path)
 {
     const std::string reason = m_door->click(path);
