@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
 #include "engine/media/image_file.h"
+#include "engine/media/mesh.h"
 #include "engine/ui/image.h"
 #include "engine/ui/sprite.h"
 
@@ -249,6 +250,8 @@ Asset* ContentLibrary::load_asset(std::string_view path, std::type_index type)
         }
         return a;
     }
+    if (wanted && wanted->type() == std::type_index(typeid(Mesh)))
+        return load_mesh(path);
     auto file = resource_file(path);
     if (!file) {
         report({"", "", "", "resource path '" + std::string(path) + "' is not allowed (relative paths inside the content folder only)"});
@@ -353,6 +356,49 @@ Asset* ContentLibrary::load_sprite(std::string_view path, const std::filesystem:
 {
     if (std::string problem = sprite_problem(path, file); !problem.empty()) {
         report({relative(file), "", "", std::move(problem)});
+        return nullptr;
+    }
+    return m_assets.find(path)->second.get();
+}
+
+std::string ContentLibrary::mesh_problem(std::string_view path)
+{
+    if (m_assets.find(path) != m_assets.end())
+        return {};
+    if (auto it = m_mesh_failures.find(path); it != m_mesh_failures.end())
+        return it->second;
+    auto remember = [&](std::string problem) {
+        m_mesh_failures.emplace(std::string(path), problem);
+        return problem;
+    };
+    auto base = resource_file(path);
+    if (!base)
+        return remember("'" + std::string(path) + "' is not a mesh name (a built-in shape or a relative path inside the content folder)");
+    std::error_code ec;
+    std::filesystem::path file;
+    for (std::string_view ext : Mesh::extensions) {
+        auto candidate = std::filesystem::path(*base).replace_extension(ext);
+        if (std::filesystem::is_regular_file(candidate, ec)) {
+            file = candidate;
+            break;
+        }
+    }
+    if (file.empty())
+        return remember("no model '" + std::string(path) + "' (" + relative(std::filesystem::path(*base).replace_extension(".glb")) + " or .gltf does not exist)");
+    auto mesh = std::make_unique<Mesh>();
+    if (std::string why = mesh->load_file(file, m_root / "resources"); !why.empty())
+        return remember("model '" + std::string(path) + "' (" + relative(file) + "): " + why);
+    mesh->set_origin(TypeRegistry::instance().find<Mesh>(), std::string(path));
+    m_assets.emplace(std::string(path), std::move(mesh));
+    return {};
+}
+
+Asset* ContentLibrary::load_mesh(std::string_view path)
+{
+    const bool known_failure = m_mesh_failures.find(path) != m_mesh_failures.end();
+    if (std::string problem = mesh_problem(path); !problem.empty()) {
+        if (!known_failure)
+            report({"", "", "", std::move(problem)});
         return nullptr;
     }
     return m_assets.find(path)->second.get();

@@ -17,6 +17,10 @@
 // "Sprites/<name>" of type Sprite; `check` reports images whose sprite is missing or
 // cannot be decoded.
 //
+// Models are glTF files: <root>/resources/Models/Animals/Stag.glb (or .gltf) is the
+// data asset "Models/Animals/Stag" of type Mesh; a model that is missing or cannot
+// be read is reported once and not tried again.
+//
 // Every problem is reported with file, object path and field (see ContentError) and
 // loading goes on with what it can build. Resource paths that would leave the
 // content folder are refused.
@@ -83,6 +87,11 @@ private:
     std::string sprite_problem(std::string_view path, const std::filesystem::path& file);
     // Reports every image under `root` whose sprite is missing or unreadable.
     void check_sprites(GameObject& root, const std::string& file);
+    // A glTF model under the resource folder as a Mesh asset; reported (once per
+    // path) and null when there is no such file or it cannot be read.
+    Asset* load_mesh(std::string_view path);
+    // Why the model at `path` cannot be had (empty when it is loaded and cached).
+    std::string mesh_problem(std::string_view path);
     std::string relative(const std::filesystem::path& file) const;
 
     std::filesystem::path m_root;
@@ -95,6 +104,7 @@ private:
     size_t m_error_count = 0;
 
     std::map<std::string, std::unique_ptr<Asset>, std::less<>> m_assets; // main thread only
+    std::map<std::string, std::string, std::less<>> m_mesh_failures;     // path -> why; main thread only
 };
 
 } // namespace engine

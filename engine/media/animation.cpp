@@ -79,6 +79,7 @@ bool Animation::play(std::string_view name)
         target->time = 0.0f;
         target->playing = true;
     }
+    m_last = target;
     return true;
 }
 
@@ -93,6 +94,7 @@ bool Animation::play()
 
 void Animation::stop()
 {
+    m_last = nullptr;
     for (auto& s : m_states) {
         s.playing = false;
         s.time = 0.0f;

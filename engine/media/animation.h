@@ -64,6 +64,9 @@ public:
     bool set_speed(std::string_view name, float speed);
     // The clip playing now; empty when none plays.
     std::string playing_clip() const;
+    // The state of the clip played last, playing or finished (a clip that does not
+    // loop holds its end); null before the first play and after `stop`.
+    const AnimationState* last_played() const { return m_last; }
 
     void on_create() override;
     void on_enable() override;
@@ -72,6 +75,7 @@ public:
 private:
     void build_states();
     std::deque<AnimationState> m_states; // a deque: states never move
+    AnimationState* m_last = nullptr;
 };
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/core/reflection.h"
 #include "engine/media/material.h"
+#include "engine/media/mesh.h"
 
 namespace engine {
 
@@ -11,5 +12,18 @@ ENGINE_REGISTER(Renderer, "Renderer")
     r.field("material", &Renderer::material);
     r.field("cast_shadows", &Renderer::cast_shadows);
 }
+
+const Mesh& Renderer::resolved_mesh() const
+{
+    if (!m_resolved || m_resolved_name != mesh) {
+        m_resolved_name = mesh;
+        m_resolved = mesh.empty() ? nullptr : Mesh::find(mesh);
+        if (!m_resolved)
+            m_resolved = Mesh::builtin("Box");
+    }
+    return *m_resolved;
+}
+
+MeshPlayback mesh_playback(const Renderer& renderer) { return mesh_playback(renderer, renderer.resolved_mesh()); }
 
 } // namespace engine
