@@ -22,6 +22,9 @@ ENGINE_REGISTER(AudioSource, "AudioSource")
     r.field("pitch", &AudioSource::pitch);
     r.field("loop", &AudioSource::loop);
     r.field("play_on_awake", &AudioSource::play_on_awake);
+    r.field("spatial", &AudioSource::spatial);
+    r.field("min_distance", &AudioSource::min_distance);
+    r.field("max_distance", &AudioSource::max_distance);
     r.method("play", &AudioSource::play);
     r.method("stop", &AudioSource::stop);
     r.method("pause", &AudioSource::pause);
@@ -50,6 +53,24 @@ void NullAudioOutput::set_voice_volume(uint32_t voice, float volume)
 {
     if (auto it = m_voices.find(voice); it != m_voices.end())
         it->second.volume = volume;
+}
+
+void NullAudioOutput::set_voice_pitch(uint32_t voice, float pitch)
+{
+    if (auto it = m_voices.find(voice); it != m_voices.end())
+        it->second.pitch = pitch;
+}
+
+void NullAudioOutput::pause_voice(uint32_t voice, bool paused)
+{
+    if (auto it = m_voices.find(voice); it != m_voices.end())
+        it->second.paused = paused;
+}
+
+void NullAudioOutput::place_voice(uint32_t voice, const VoicePlacement& placement)
+{
+    if (auto it = m_voices.find(voice); it != m_voices.end())
+        it->second.placement = placement;
 }
 
 void AudioSource::on_create() { MediaSystem::get().track(*this); }
@@ -99,7 +120,10 @@ void AudioSource::play()
     m_voice = next_voice();
     volume = clamp_volume(volume);
     out.start_voice(m_voice, *c, volume, pitch, loop);
+    if (spatial)
+        out.place_voice(m_voice, placement());
     m_voice_volume = volume;
+    m_voice_pitch = pitch;
     m_playing = true;
     m_paused = false;
     m_time = 0.0f;
@@ -117,11 +141,19 @@ void AudioSource::stop()
 
 void AudioSource::pause()
 {
-    if (m_playing)
-        m_paused = true;
+    if (!m_playing)
+        return;
+    m_paused = true;
+    if (m_voice)
+        MediaSystem::get().audio_output().pause_voice(m_voice, true);
 }
 
-void AudioSource::unpause() { m_paused = false; }
+void AudioSource::unpause()
+{
+    if (m_paused && m_voice)
+        MediaSystem::get().audio_output().pause_voice(m_voice, false);
+    m_paused = false;
+}
 
 void AudioSource::set_time(float seconds)
 {
@@ -149,8 +181,51 @@ void AudioSource::play_one_shot(const AudioClip* one_shot, float volume_scale)
         return;
     }
     uint32_t voice = next_voice();
-    MediaSystem::get().audio_output().start_voice(voice, *one_shot, clamp_volume(volume * volume_scale), pitch, false);
+    auto& out = MediaSystem::get().audio_output();
+    out.start_voice(voice, *one_shot, clamp_volume(volume * volume_scale), pitch, false);
+    if (spatial)
+        out.place_voice(voice, placement());
     m_one_shots.push_back({voice, one_shot->length});
+}
+
+VoicePlacement AudioSource::placement() const
+{
+    VoicePlacement p;
+    p.spatial = spatial;
+    p.position = transform().position();
+    p.min_distance = std::max(min_distance, 0.01f);
+    p.max_distance = std::max(max_distance, p.min_distance);
+    return p;
+}
+
+void AudioSource::place_voices()
+{
+    if (!spatial || (!m_voice && m_one_shots.empty()))
+        return;
+    auto& out = MediaSystem::get().audio_output();
+    const VoicePlacement p = placement();
+    if (m_voice)
+        out.place_voice(m_voice, p);
+    for (auto& s : m_one_shots)
+        out.place_voice(s.voice, p);
+}
+
+void AudioSource::output_replaced()
+{
+    // The voices belonged to the old output, which is gone.
+    m_one_shots.clear();
+    m_voice = 0;
+    if (!m_playing)
+        return;
+    const bool paused = m_paused;
+    if (!clip.get() || !is_active_and_enabled()) {
+        m_playing = false;
+        m_paused = false;
+        return;
+    }
+    play();
+    if (paused)
+        pause();
 }
 
 void AudioSource::media_tick(float, float unscaled_delta)
@@ -169,6 +244,14 @@ void AudioSource::media_tick(float, float unscaled_delta)
     }
     if (m_voice && volume != m_voice_volume) // the field was written directly
         set_volume(volume);
+    if (pitch != m_voice_pitch) { // the vehicle's engine, say, follows its speed
+        auto& out = MediaSystem::get().audio_output();
+        if (m_voice)
+            out.set_voice_pitch(m_voice, pitch);
+        for (auto& s : m_one_shots)
+            out.set_voice_pitch(s.voice, pitch);
+        m_voice_pitch = pitch;
+    }
     if (!m_playing || m_paused)
         return;
     const AudioClip* c = clip.get();

@@ -53,7 +53,7 @@ MediaSystem& MediaSystem::get()
 
 void MediaSystem::reset()
 {
-    set_audio_output(nullptr);
+    m_output = std::make_unique<NullAudioOutput>();
     set_listener_volume(1.0f);
     scene_unloading();
     m_tickers.clear();
@@ -67,8 +67,29 @@ void MediaSystem::reset()
 
 void MediaSystem::set_audio_output(std::unique_ptr<AudioOutput> output)
 {
+    // The old output goes first, so that a device it holds is free for the new one.
+    m_output.reset();
     m_output = output ? std::move(output) : std::make_unique<NullAudioOutput>();
     m_output->set_master_volume(m_listener_volume);
+    // What was playing carries on through the new output.
+    auto& table = internal::ObjectTable::instance();
+    for (size_t i = 0; i < m_tickers.size(); ++i)
+        if (auto* source = dynamic_cast<AudioSource*>(static_cast<Component*>(table.get(m_tickers[i]))))
+            source->output_replaced();
+    update_listener();
+}
+
+void MediaSystem::update_listener()
+{
+    if (Camera* camera = Camera::main()) {
+        const Transform& t = camera->transform();
+        m_output->set_listener(t.position(), t.forward(), t.up());
+    }
+    auto& table = internal::ObjectTable::instance();
+    for (ObjectId id : m_tickers)
+        if (auto* source = dynamic_cast<AudioSource*>(static_cast<Component*>(table.get(id))))
+            if (source->is_active_and_enabled())
+                source->place_voices();
 }
 
 void MediaSystem::set_listener_volume(float volume)
@@ -175,6 +196,7 @@ void MediaSystem::frame_start()
 void MediaSystem::frame_end()
 {
     std::erase_if(m_cameras, [](ObjectId id) { return internal::ObjectTable::instance().get(id) == nullptr; });
+    update_listener();
     if (!m_headless)
         return;
     run_camera_effects();

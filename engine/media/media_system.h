@@ -58,7 +58,12 @@ public:
     void reset();
 
     AudioOutput& audio_output() { return *m_output; }
+    // Replaces the output (null: a NullAudioOutput). Sources that were playing start
+    // their clip again on the new one.
     void set_audio_output(std::unique_ptr<AudioOutput> output);
+    // Tells the output where the listener (the main camera) and the spatial voices
+    // are; runs at the end of every frame.
+    void update_listener();
 
     // Global listener volume in [0, 1]; every source is heard at its own volume times
     // this.

@@ -9,6 +9,10 @@
 #include "engine/render/scene_renderer.h"
 #include "engine/render/widget_painter.h"
 #include "engine/ui/ui_service.h"
+#ifdef HUNT_HAS_SOUND
+#include "engine/content/content_library.h"
+#include "engine/sound/openal_output.h"
+#endif
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -166,6 +170,18 @@ int run_desktop(Engine& engine, const DesktopOptions& options)
     ImGui_ImplOpenGL3_Init("#version 330 core");
     w.imgui = true;
 
+#ifdef HUNT_HAS_SOUND
+    // Sound comes with the window; what already plays (the first scene's music)
+    // moves over to it. Without a device the game stays silent.
+    MediaSystem* media = engine.service<MediaSystem>();
+    bool sound = false;
+    if (auto* library = dynamic_cast<ContentLibrary*>(engine.content()); media && library)
+        if (auto output = OpenAlOutput::open(library->root())) {
+            media->set_audio_output(std::move(output));
+            sound = true;
+        }
+#endif
+
     UiService* ui = engine.service<UiService>();
     if (!ui)
         ui = &engine.add_service(std::make_unique<UiService>(engine, UiService::default_screen_size));
@@ -276,6 +292,11 @@ int run_desktop(Engine& engine, const DesktopOptions& options)
         SDL_SetRelativeMouseMode(SDL_FALSE);
 
     engine.set_headless_gui(previous_gui);
+#ifdef HUNT_HAS_SOUND
+    // The device closes with the window (a capture file is complete from here on).
+    if (sound)
+        media->set_audio_output(nullptr);
+#endif
     scene.reset(); // GL objects go while the context is current
     painter.reset();
     return exit_code;

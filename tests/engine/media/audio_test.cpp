@@ -1,7 +1,9 @@
 // Audio sources, one-shot sounds and the listener volume, heard through the null
 // output.
 #include "engine/core/engine.h"
+#include "engine/core/game_object.h"
 #include "engine/media/audio.h"
+#include "engine/media/camera.h"
 #include "tests/support/harness.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +119,92 @@ TEST_F(AudioTest, ListenerVolumeIsClampedAndReachesTheOutput)
     source->volume = 0.7f; // written directly, as content code does
     game.step();
     EXPECT_FLOAT_EQ(output().voices().begin()->second.volume, 0.7f);
+}
+
+TEST_F(AudioTest, SpatialVoicesFollowTheirObjectAndTheListenerTheMainCamera)
+{
+    auto& eye = game.engine().create_object("Eye");
+    eye.set_tag("MainCamera");
+    eye.add_component<engine::Camera>();
+    eye.transform().set_position({1, 2, 3});
+    eye.transform().set_rotation(glm::quat(glm::vec3(0.0f, glm::radians(90.0f), 0.0f))); // facing +X
+
+    source->spatial = true;
+    source->min_distance = 2.0f;
+    source->transform().set_position({10, 0, 0});
+    source->play();
+    source->play_one_shot(&shot);
+    for (auto& [id, voice] : output().voices()) {
+        EXPECT_TRUE(voice.placement.spatial);
+        EXPECT_EQ(voice.placement.position, glm::vec3(10, 0, 0)) << "placed as it starts";
+        EXPECT_FLOAT_EQ(voice.placement.min_distance, 2.0f);
+    }
+    source->transform().set_position({0, 0, -4});
+    game.step();
+    for (auto& [id, voice] : output().voices())
+        EXPECT_EQ(voice.placement.position, glm::vec3(0, 0, -4)) << "moved with its object";
+    const auto& listener = output().listener();
+    EXPECT_EQ(listener.position, glm::vec3(1, 2, 3));
+    EXPECT_NEAR(listener.forward.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(listener.up.y, 1.0f, 1e-5f);
+
+    // A flat source is never placed, wherever its object goes.
+    auto& flat = game.engine().create_object("Menu").add_component<AudioSource>();
+    flat.clip = &clip;
+    flat.transform().set_position({50, 0, 0});
+    flat.play();
+    game.step();
+    int flat_voices = 0;
+    for (auto& [id, voice] : output().voices())
+        flat_voices += voice.placement.spatial ? 0 : 1;
+    EXPECT_EQ(flat_voices, 1);
+}
+
+TEST_F(AudioTest, PauseAndPitchReachTheOutput)
+{
+    source->loop = true;
+    source->play();
+    source->play_one_shot(&clip);
+    const uint32_t main_voice = [&] {
+        for (auto& [id, voice] : output().voices())
+            if (voice.loop)
+                return id;
+        return 0u;
+    }();
+    ASSERT_NE(main_voice, 0u);
+    source->pause();
+    EXPECT_TRUE(output().voices().at(main_voice).paused);
+    game.step(3);
+    EXPECT_FLOAT_EQ(source->time(), 0.0f) << "a paused source keeps its place";
+    source->unpause();
+    EXPECT_FALSE(output().voices().at(main_voice).paused);
+
+    source->pitch = 1.5f; // the vehicle's engine, written directly
+    game.step();
+    for (auto& [id, voice] : output().voices())
+        EXPECT_FLOAT_EQ(voice.pitch, 1.5f);
+}
+
+TEST_F(AudioTest, ANewOutputTakesOverWhatPlays)
+{
+    source->loop = true;
+    source->spatial = true;
+    source->play();
+    source->play_one_shot(&shot);
+    auto& idle = game.engine().create_object("Idle").add_component<AudioSource>();
+    idle.clip = &clip;
+    game.step(3);
+
+    MediaSystem::get().set_audio_output(std::make_unique<NullAudioOutput>());
+    ASSERT_EQ(output().voices().size(), 1u) << "the playing clip moves over; the one-shot and the idle source do not";
+    const auto& voice = output().voices().begin()->second;
+    EXPECT_EQ(voice.clip, &clip);
+    EXPECT_TRUE(voice.loop);
+    EXPECT_TRUE(voice.placement.spatial);
+    EXPECT_TRUE(source->is_playing());
+    EXPECT_EQ(source->one_shots_playing(), 0u);
+    source->stop();
+    EXPECT_TRUE(output().voices().empty()) << "the source stops its voice on the new output";
 }
 
 TEST(AudioFresh, EachEngineStartsAtFullListenerVolume)
