@@ -8,7 +8,7 @@ packages=(
   libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libcpp-httplib-dev
   libbullet-dev librecast-dev libglm-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libimgui-dev libepoxy-dev libstb-dev libopenal-dev xvfb xauth
+  libsdl2-dev libimgui-dev libepoxy-dev libstb-dev libopenal-dev libfreetype-dev fonts-dejavu-core xvfb xauth
 )
 
 missing=()

@@ -8,7 +8,7 @@ layer over the other, with one pixel of smoothing at the edges; the output is
 straight-alpha RGBA. Only the standard library is used, and the output depends on
 nothing but this file, so running it again writes the same bytes.
 
-Glyphs (pause, play, arrows, check, close, lock, gear, crosshair, button, panel) are
+Glyphs (pause, play, arrows, check, close, lock, gear, crosshair, hit mark, button, panel) are
 white so that an Image's colour tints them; the coin, the star, the rifles, the map
 thumbnails, the scope and the goggles carry their own colours (tint them white).
 A sprite that should be stretched by its border ("nine-slice") says so in a PNG text
@@ -280,6 +280,16 @@ def crosshair():
     return c, None
 
 
+def hit_mark():
+    # Four short diagonal strokes around the centre, clear of the crosshair's dot.
+    c = Canvas(128, 128)
+    strokes = union(*[segment(64 + dx * 18, 64 + dy * 18, 64 + dx * 46, 64 + dy * 46, 9)
+                      for dx, dy in ((-1, -1), (1, -1), (1, 1), (-1, 1))])
+    c.fill(lambda x, y: strokes(x, y) - 2.0, (0.0, 0.0, 0.0, 0.6))
+    c.fill(strokes, WHITE)
+    return c, None
+
+
 def scope():
     size = 512
     c = Canvas(size, size)
@@ -410,6 +420,7 @@ SPRITES = {
     "star": star,
     "coin": coin,
     "crosshair": crosshair,
+    "hitmark": hit_mark,
     "scope": scope,
     "goggles": goggles,
     "button": rounded_panel(128, 64, 18, (1.0, 1.0, 1.0, 1.0), (0.78, 0.78, 0.80, 1.0), 22),

@@ -88,6 +88,7 @@ bool Gun::fire()
 
     m_last_shot = Shot{};
     m_last_shot.fired = true;
+    ++m_shots_fired;
     const Transform* from = &transform();
     if (Camera* c = aiming_camera())
         from = &c->transform();

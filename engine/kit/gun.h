@@ -67,6 +67,9 @@ public:
     bool is_reloading() const { return m_reload_done_at >= 0.0; }
     void add_spare_ammo(int rounds) { spare_ammo += rounds; }
     const Shot& last_shot() const { return m_last_shot; }
+    // Rounds fired since the gun was made; a change tells watchers (the shot
+    // feedback) that `last_shot` is a new shot.
+    int shots_fired() const { return m_shots_fired; }
 
     void set_aiming(bool aiming);
     bool is_aiming() const { return m_aiming; }
@@ -87,6 +90,7 @@ private:
     bool m_aiming = false;
     float m_saved_fov = 60.0f;
     Shot m_last_shot;
+    int m_shots_fired = 0;
 };
 
 // The rack: a parent whose direct children carry the guns. One gun is selected at a

@@ -156,16 +156,7 @@ int run_desktop(Engine& engine, const DesktopOptions& options)
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr; // no layout file next to the game
     ImGui::StyleColorsDark();
-    // A scalable font where the system has one, rasterised at a few sizes so that
-    // every text is drawn from the nearest size at or above its own (the painter
-    // picks); Dear ImGui's own small bitmap font otherwise (it scales, but blockily).
-    for (const char* font : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/TTF/DejaVuSans.ttf"}) {
-        if (!std::filesystem::exists(font))
-            continue;
-        for (float size : {16.0f, 24.0f, 36.0f, 54.0f, 80.0f})
-            ImGui::GetIO().Fonts->AddFontFromFileTTF(font, size);
-        break;
-    }
+    load_interface_fonts();
     ImGui_ImplSDL2_InitForOpenGL(w.window, w.context);
     ImGui_ImplOpenGL3_Init("#version 330 core");
     w.imgui = true;
@@ -257,6 +248,7 @@ int run_desktop(Engine& engine, const DesktopOptions& options)
         if (engine.service<MediaSystem>())
             MediaSystem::get().run_camera_effects();
 
+        painter->update_fonts(); // sizes last frame's texts asked for
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();

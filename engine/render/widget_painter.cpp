@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
+#include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -18,11 +19,15 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 #include <imgui.h>
+#include <imgui_freetype.h>
+#include <imgui_impl_opengl3.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <set>
 #include <vector>
 
 // Sections: colours and frames | textures | sprites | texts | retained widgets |
@@ -179,18 +184,37 @@ void draw_sprite(ImDrawList& list, const WidgetPainter::Texture& t, Frame f, con
 
 // ---- Texts ----
 
-// The smallest loaded font at least as large as `size`, or the largest there is.
+// The scalable font file in use; empty when Dear ImGui's bitmap font is all there is.
+std::string g_font_file;
+// Sizes texts asked for that the atlas does not hold yet.
+std::set<int> g_wanted_sizes;
+
+// The size a text of `size` pixels is rasterised at: whole pixels up to 32, even
+// ones above, so that an animated size does not ask for every pixel on its way.
+int raster_size(float size)
+{
+    const int px = std::max(static_cast<int>(std::lround(size)), 8);
+    return px <= 32 ? px : px + px % 2;
+}
+
+// The loaded font of exactly the raster size of `size`; else (asking for it to be
+// added) the smallest loaded one at least as large, or the largest there is.
 ImFont* font_for(float size)
 {
     ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+    const float wanted = static_cast<float>(raster_size(size));
     ImFont* best = nullptr;
     ImFont* largest = nullptr;
     for (ImFont* font : atlas->Fonts) {
+        if (font->FontSize == wanted)
+            return font;
         if (!largest || font->FontSize > largest->FontSize)
             largest = font;
-        if (font->FontSize >= size * 0.95f && (!best || font->FontSize < best->FontSize))
+        if (font->FontSize >= wanted * 0.95f && (!best || font->FontSize < best->FontSize))
             best = font;
     }
+    if (!g_font_file.empty())
+        g_wanted_sizes.insert(static_cast<int>(wanted));
     return best ? best : largest ? largest : ImGui::GetFont();
 }
 
@@ -254,6 +278,52 @@ bool pointer_down() { return !SDL_GetRelativeMouseMode() && (SDL_GetMouseState(n
 Frame span(const Frame& f, float from, float to) { return f.sub(from, 0.0f, to, 1.0f); }
 
 } // namespace
+
+void load_interface_fonts()
+{
+    ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+    g_font_file.clear();
+    g_wanted_sizes.clear();
+    for (const char* font : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/TTF/DejaVuSans.ttf",
+                             "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"}) {
+        std::error_code ec;
+        if (!std::filesystem::exists(font, ec))
+            continue;
+        g_font_file = font;
+        break;
+    }
+    if (g_font_file.empty()) {
+        Log::warning("desktop: no scalable font found (install fonts-dejavu-core); texts use the built-in bitmap font");
+        return;
+    }
+    atlas->FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
+    atlas->FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
+    // The sizes most texts use; others are added when first drawn.
+    for (float size : {16.0f, 20.0f, 24.0f, 28.0f, 36.0f})
+        atlas->AddFontFromFileTTF(g_font_file.c_str(), size);
+}
+
+bool WidgetPainter::update_fonts()
+{
+    if (g_wanted_sizes.empty() || g_font_file.empty())
+        return false;
+    ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+    bool added = false;
+    for (int size : g_wanted_sizes) {
+        if (static_cast<size_t>(atlas->Fonts.Size) >= max_font_sizes)
+            break;
+        atlas->AddFontFromFileTTF(g_font_file.c_str(), static_cast<float>(size));
+        added = true;
+    }
+    g_wanted_sizes.clear();
+    if (!added)
+        return false;
+    // Stops asking once the atlas is full: the nearest size serves from then on.
+    if (static_cast<size_t>(atlas->Fonts.Size) >= max_font_sizes)
+        g_font_file.clear();
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    return ImGui_ImplOpenGL3_CreateFontsTexture();
+}
 
 WidgetPainter::WidgetPainter() = default;
 

@@ -13,8 +13,11 @@
 //     pressed (held down on it) or disabled colour. A button without an image is a
 //     plain block in the same tints; one whose image is switched off draws nothing,
 //     which is how a two-image switch shows only its current state.
-//   - Texts use the nearest loaded font size at or above the text's size, so large
-//     labels stay sharp; sliders and scrollbars draw a track and a handle.
+//   - Texts are drawn from a font rasterised by FreeType at the text's own size in
+//     pixels: a size not yet in the font atlas is added and the atlas rebuilt before
+//     the next frame (`update_fonts`), and until then, or once `max_font_sizes` are
+//     loaded, the nearest loaded size at or above it is used. Sliders and scrollbars
+//     draw a track and a handle.
 //
 // The painter holds no game state: it reads the widgets every frame. It needs the
 // OpenGL context current when made, used and destroyed.
@@ -30,6 +33,12 @@ class UiService;
 } // namespace engine
 
 namespace engine::render {
+
+// Sets up the interface font: FreeType rasterises the first scalable font found on
+// the system at a few starting sizes; without one, Dear ImGui's own small bitmap
+// font (it scales, but blockily). Call it once after the ImGui context is made and
+// before its renderer builds the font texture.
+void load_interface_fonts();
 
 class WidgetPainter {
 public:
@@ -53,6 +62,13 @@ public:
     const Texture* texture(const std::string& sprite);
     // Textures made so far, including names that failed.
     size_t texture_count() const { return m_textures.size(); }
+
+    // Adds the font sizes texts asked for since the last call to the atlas and
+    // rebuilds its texture; call between frames (not between ImGui::NewFrame and
+    // ImGui::Render). False when nothing changed.
+    bool update_fonts();
+    // How many sizes the atlas holds at most; texts of other sizes use the nearest.
+    static constexpr size_t max_font_sizes = 28;
 
 private:
     std::unordered_map<std::string, Texture> m_textures;
