@@ -8,6 +8,7 @@
 #include "engine/platform/platform.h"
 #ifdef HUNT_HAS_DESKTOP
 #include "engine/render/desktop.h"
+#include "engine/render/frame_probe.h"
 #endif
 
 #include <CLI/CLI.hpp>
@@ -153,6 +154,77 @@ int run_autoplay(const std::string& journey, const std::string& content_root, ui
     return autoplay::run(journey, options);
 }
 
+#ifdef HUNT_HAS_DESKTOP
+// After the last frame: what the camera sees of the animals, next to the screenshot.
+int write_probe(engine::Engine& engine, const engine::render::DesktopOptions& desktop, const std::string& probe, int code)
+{
+    if (code != 0 || probe.empty())
+        return code;
+    return engine::render::write_frame_probe(engine, desktop.width, desktop.height, probe) ? 0 : 1;
+}
+#endif
+
+struct PlayOptions {
+    int frames = 0;
+    std::string screenshot;
+    std::string probe;
+    // A journey of the bot that brings the game to the frames to show, played
+    // headless until its transcript shows `until`.
+    std::string journey;
+    std::string until;
+    uint64_t seed = 1;
+};
+
+// `hunt play --journey NAME --until TEXT`: the bot plays the journey at full speed
+// without a window until a line of its transcript holds TEXT; then the window opens
+// and the journey plays on in it for `frames` frames (0: to its end).
+int play_journey(const std::string& content_root, const PlayOptions& play)
+{
+#ifdef HUNT_HAS_DESKTOP
+    if (!autoplay::has_journey(play.journey)) {
+        std::fprintf(stderr, "hunt play: no journey named '%s'\n", play.journey.c_str());
+        return 2;
+    }
+    autoplay::Options options;
+    options.content_root = content_root;
+    options.seed = play.seed;
+    options.window_from = play.until;
+    int code = 0;
+    bool opened = false;
+    options.window = [&](engine::Engine& engine, engine::DeviceInput& device, const std::function<bool()>& frame) {
+        engine::render::DesktopOptions desktop;
+        desktop.title = "Hunt";
+        desktop.device = &device;
+        desktop.frames = play.frames;
+        desktop.screenshot = play.screenshot;
+        desktop.fixed_frame_seconds = 1.0 / 60.0;
+        desktop.before_frame = [&](int) {
+            if (!frame())
+                engine::Application::quit();
+        };
+        code = engine::render::run_desktop(engine, desktop);
+        opened = code != engine::render::no_display;
+        return write_probe(engine, desktop, play.probe, code);
+    };
+    const autoplay::Result result = autoplay::run_journey(play.journey, options);
+    if (!opened) {
+        std::fprintf(stderr, "hunt play: no display available (is DISPLAY set?)\n");
+        return 1;
+    }
+    if (!result.reached_window) {
+        std::fprintf(stderr, "hunt play: the journey '%s' ended before its transcript showed '%s'%s%s\n", play.journey.c_str(),
+                     play.until.c_str(), result.reason.empty() ? "" : ": ", result.reason.c_str());
+        return 1;
+    }
+    return code;
+#else
+    (void)content_root;
+    (void)play;
+    std::fprintf(stderr, "hunt play: this build has no desktop front end; --journey needs it\n");
+    return 1;
+#endif
+}
+
 } // namespace
 
 int run_cli(int argc, char** argv)
@@ -167,10 +239,21 @@ int run_cli(int argc, char** argv)
     auto* play = app.add_subcommand("play", "Play the game in a window");
     std::string play_scene;
     play->add_option("--scene", play_scene, "Start in this scene instead of build index 0");
-    int play_frames = 0;
-    std::string play_screenshot;
+    PlayOptions play_options;
+    int& play_frames = play_options.frames;
+    std::string& play_screenshot = play_options.screenshot;
     play->add_option("--frames", play_frames, "Stop after this many frames (default: when the window closes)")->check(CLI::NonNegativeNumber);
     play->add_option("--screenshot", play_screenshot, "Write the last frame to this PNG file");
+    play->add_option("--probe", play_options.probe,
+                     "After the last frame, write the screen rectangles of the animals the camera sees to this JSON file");
+    auto* play_journey_option = play->add_option(
+        "--journey", play_options.journey, "Let the bot play this journey (see autoplay) without a window up to --until, then show it");
+    play->add_option("--until", play_options.until, "With --journey: the window opens once a transcript line holds this text")
+        ->needs(play_journey_option);
+    play->add_option("--seed", play_options.seed, "With --journey: the random seed");
+    bool play_fixed_step = false;
+    play->add_flag("--fixed-step", play_fixed_step,
+                   "Advance the game 1/60 s a frame however long the frame took, so a frame number is a game time (always so with --journey)");
 
     auto* run = app.add_subcommand("run", "Run a scene headless for a number of frames");
     std::string scene;
@@ -213,6 +296,13 @@ int run_cli(int argc, char** argv)
     StartOptions start_options{content_root, data_dir, *run ? scene : play_scene, true};
     if (*run)
         return run_headless(start_options, frames, seed, "hunt run");
+    if (*play && !play_options.journey.empty()) {
+        if (!play_scene.empty()) {
+            std::fprintf(stderr, "hunt play: --journey starts where the journey starts; leave out --scene\n");
+            return 2;
+        }
+        return play_journey(content_root, play_options);
+    }
     if (*play) {
 #ifdef HUNT_HAS_DESKTOP
         {
@@ -224,9 +314,11 @@ int run_cli(int argc, char** argv)
             engine::render::DesktopOptions options;
             options.frames = play_frames;
             options.screenshot = play_screenshot;
+            if (play_fixed_step)
+                options.fixed_frame_seconds = 1.0 / 60.0;
             const int code = engine::render::run_desktop(engine, options);
             if (code != engine::render::no_display)
-                return code;
+                return write_probe(engine, options, play_options.probe, code);
         }
         std::fprintf(stderr, "hunt play: no display available (is DISPLAY set?); running headless instead%s\n",
                      play_screenshot.empty() ? "" : ", without a screenshot");

@@ -167,6 +167,34 @@ private:
     bool m_bot_turn = false, m_finished = false, m_closing = false;
 };
 
+// Headless until the transcript shows a given text, the window from then on.
+class SwitchingPump final : public FramePump {
+public:
+    SwitchingPump(HeadlessPump& headless, WindowPump& window, const Transcript& transcript, std::string text)
+        : m_headless(headless), m_window(window), m_transcript(transcript), m_text(std::move(text))
+    {
+    }
+    void next_frame() override
+    {
+        const auto& lines = m_transcript.lines();
+        for (; !m_switched && m_seen < lines.size(); ++m_seen)
+            m_switched = m_text.empty() || lines[m_seen].find(m_text) != std::string::npos;
+        if (m_switched)
+            m_window.next_frame();
+        else
+            m_headless.next_frame();
+    }
+    bool switched() const { return m_switched; }
+
+private:
+    HeadlessPump& m_headless;
+    WindowPump& m_window;
+    const Transcript& m_transcript;
+    std::string m_text;
+    size_t m_seen = 0;
+    bool m_switched = false;
+};
+
 } // namespace
 
 const std::vector<std::string>& journey_names()
@@ -228,7 +256,10 @@ Result run_journey(const std::string& name, const Options& options)
         engine::InputDriver door(engine, device);
         HeadlessPump headless(engine, device);
         WindowPump window;
-        FramePump& pump = options.window ? static_cast<FramePump&>(window) : headless;
+        SwitchingPump switching(headless, window, transcript, options.window_from);
+        FramePump& pump = !options.window ? static_cast<FramePump&>(headless)
+                          : options.window_from.empty() ? static_cast<FramePump&>(window)
+                                                        : switching;
         Bot bot(engine, door, pump, transcript, name);
 
         auto play_journey = [&] {
@@ -264,6 +295,7 @@ Result run_journey(const std::string& name, const Options& options)
             result.ok = false;
             result.reason = "the game logged an error: " + log->first_error();
         }
+        result.reached_window = options.window && (options.window_from.empty() || switching.switched());
         result.scene = engine.scenes().active_scene_name();
         result.coins = engine::Prefs::get_int("score");
         result.progress = progress_keys();

@@ -41,6 +41,11 @@ struct Options {
     bool echo_log = false;
     // Set: the journey plays in the window; empty: headless.
     WindowLoop window;
+    // With `window` set: the journey plays headless (at full speed) until a line of
+    // its transcript contains this text, then on in the window from the next frame.
+    // Empty: in the window from the start. The window shows its first frame only
+    // then; a journey that ends before the text ends the window with it.
+    std::string window_from;
 };
 
 struct Result {
@@ -52,6 +57,8 @@ struct Result {
     std::string progress; // the stored progress keys, "UnlockLeveld=1 ..."
     std::vector<std::string> transcript;
     std::string summary; // the last line
+    // Whether the window took over (always, without `Options::window_from`).
+    bool reached_window = false;
 };
 
 // Every journey by name, in the order `all` runs them.

@@ -237,7 +237,9 @@ int run_desktop(Engine& engine, const DesktopOptions& options)
         device.begin_frame(window_size);
 
         const auto now = std::chrono::steady_clock::now();
-        const double dt = std::min(std::chrono::duration<double>(now - last).count(), longest_frame_seconds);
+        const double dt = options.fixed_frame_seconds > 0.0
+                              ? options.fixed_frame_seconds
+                              : std::min(std::chrono::duration<double>(now - last).count(), longest_frame_seconds);
         last = now;
         engine.frame(dt);
 

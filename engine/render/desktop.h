@@ -41,6 +41,9 @@ struct DesktopOptions {
     std::filesystem::path screenshot;
     // Wait for the display's refresh between frames.
     bool vsync = true;
+    // Seconds each frame advances the game; 0: the real time the frame took. A fixed
+    // step plays a scripted run frame for frame as it plays headless.
+    double fixed_frame_seconds = 0.0;
     // Called at the start of each frame (1, 2, ...) before the window's events are
     // read; checks push scripted input events (SDL_PushEvent) here. May be empty.
     std::function<void(int frame)> before_frame;

@@ -1,0 +1,55 @@
+// Judges a screenshot of the window for the render tests:
+//   render_check FILE CHECK [CHECK ...]
+// where CHECK is `colours` (any frame), `world` (a view of the world),
+// `crosshair`, `green` or `animal=PROBE.json` (the file
+// `hunt play --probe` writes). One line per check, "ok" or "FAIL" with what was
+// measured; exit code 0 when every check passes, 1 when one fails, 2 on bad use.
+
+#include "engine/render/checks/frame_checks.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace checks = engine::render::checks;
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: render_check FILE colours|world|crosshair|green|animal=PROBE.json ...\n");
+        return 2;
+    }
+    const engine::ImageFile frame = engine::read_png_file(argv[1]);
+    if (!frame.ok()) {
+        std::fprintf(stderr, "render_check: %s: %s\n", argv[1], frame.error.c_str());
+        return 1;
+    }
+    bool all = true;
+    for (int i = 2; i < argc; ++i) {
+        const std::string_view check = argv[i];
+        checks::FrameVerdict v;
+        if (check == "colours") {
+            v = checks::check_colours(frame, {});
+        } else if (check == "world") {
+            v = checks::check_colours(frame, checks::world_colours());
+        } else if (check == "crosshair") {
+            v = checks::check_crosshair(frame, {});
+        } else if (check == "green") {
+            v = checks::check_green(frame, {});
+        } else if (check.starts_with("animal=")) {
+            checks::Probe probe;
+            std::string error;
+            if (!checks::read_probe(std::string(check.substr(7)), probe, error))
+                v = {false, error};
+            else
+                v = checks::check_animal(frame, probe, {});
+        } else {
+            std::fprintf(stderr, "render_check: unknown check '%s'\n", argv[i]);
+            return 2;
+        }
+        std::printf("render_check: %s: %.*s: %s: %s\n", argv[1], static_cast<int>(check.size()), check.data(), v.ok ? "ok" : "FAIL",
+                    v.detail.c_str());
+        all = all && v.ok;
+    }
+    return all ? 0 : 1;
+}
