@@ -6,6 +6,7 @@
 #include "engine/kit/character_damage.h"
 #include "engine/media/camera.h"
 #include "engine/media/material.h"
+#include "engine/media/mesh.h"
 #include "engine/media/renderer.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
@@ -30,11 +31,50 @@ bool under(const GameObject& object, const GameObject& root)
     return false;
 }
 
-// The world points that bound what is drawn of `root`: its solid colliders'
-// surfaces, and for a renderer on an object without one the unit box the mesh
-// stands in for, scaled by the object's transform.
-void bounding_points(const GameObject& root, std::vector<glm::vec3>& points)
+bool has_solid_collider(const GameObject& object)
 {
+    for (Collider* c : object.get_components<Collider>())
+        if (c->enabled() && !c->is_trigger)
+            return true;
+    return false;
+}
+
+void add_box(const glm::mat4& m, glm::vec3 lo, glm::vec3 hi, std::vector<glm::vec3>& points)
+{
+    for (int i = 0; i < 8; ++i)
+        points.push_back(glm::vec3(m * glm::vec4(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z, 1.0f)));
+}
+
+// What is drawn of `root`, as world points that bound it, and the base colours it is
+// drawn in. Its renderers draw their meshes (the bind pose's bounds; a unit box
+// stands in for a mesh that cannot be had); an object with no renderer on anywhere
+// shows its solid colliders instead, as the window draws it.
+void drawn_parts(const GameObject& root, std::vector<glm::vec3>& points, std::vector<glm::vec3>& colours)
+{
+    auto add_colour = [&](glm::vec3 c) {
+        if (std::find(colours.begin(), colours.end(), c) == colours.end())
+            colours.push_back(c);
+    };
+    bool any_renderer = false;
+    for (Renderer* r : root.get_components_in_children<Renderer>()) {
+        if (!r->enabled())
+            continue;
+        any_renderer = true;
+        const Mesh* mesh = r->mesh.empty() ? nullptr : Mesh::find(r->mesh);
+        const glm::mat4 m = r->transform().local_to_world();
+        if (mesh && mesh->bounds.min.x <= mesh->bounds.max.x)
+            add_box(m, mesh->bounds.min, mesh->bounds.max, points);
+        else if (!has_solid_collider(r->game_object()))
+            add_box(m, glm::vec3(-0.5f), glm::vec3(0.5f), points);
+        // A renderer's own material colours its mesh; without one, the model's.
+        if (r->material)
+            add_colour({r->material->color.r, r->material->color.g, r->material->color.b});
+        else if (mesh)
+            for (const MeshMaterial& material : mesh->materials)
+                add_colour(glm::vec3(material.base_color));
+    }
+    if (any_renderer && !points.empty())
+        return;
     std::vector<glm::vec3> surface;
     std::vector<int> indices;
     for (Collider* c : root.get_components_in_children<Collider>()) {
@@ -42,33 +82,17 @@ void bounding_points(const GameObject& root, std::vector<glm::vec3>& points)
             continue;
         const glm::mat4 m = glm::translate(c->transform().local_to_world(), c->center);
         if (auto* sphere = dynamic_cast<SphereCollider*>(c)) {
-            for (int i = 0; i < 8; ++i)
-                points.push_back(glm::vec3(m * glm::vec4(glm::vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1) * sphere->radius, 1.0f)));
-            continue;
-        }
-        if (auto* capsule = dynamic_cast<CapsuleCollider*>(c)) {
+            add_box(m, glm::vec3(-sphere->radius), glm::vec3(sphere->radius), points);
+        } else if (auto* capsule = dynamic_cast<CapsuleCollider*>(c)) {
             glm::vec3 half(capsule->radius);
             half[std::clamp(capsule->direction, 0, 2)] = std::max(capsule->height * 0.5f, capsule->radius);
-            for (int i = 0; i < 8; ++i)
-                points.push_back(glm::vec3(m * glm::vec4(glm::vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1) * half, 1.0f)));
-            continue;
+            add_box(m, -half, half, points);
+        } else {
+            surface.clear();
+            indices.clear();
+            c->append_triangles(surface, indices);
+            points.insert(points.end(), surface.begin(), surface.end());
         }
-        surface.clear();
-        indices.clear();
-        c->append_triangles(surface, indices);
-        points.insert(points.end(), surface.begin(), surface.end());
-    }
-    for (Renderer* r : root.get_components_in_children<Renderer>()) {
-        if (!r->enabled())
-            continue;
-        bool solid = false;
-        for (Collider* c : r->game_object().get_components<Collider>())
-            solid = solid || (c->enabled() && !c->is_trigger);
-        if (solid)
-            continue;
-        const glm::mat4 m = r->transform().local_to_world();
-        for (int i = 0; i < 8; ++i)
-            points.push_back(glm::vec3(m * glm::vec4(glm::vec3(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f), 1.0f)));
     }
 }
 
@@ -127,7 +151,8 @@ std::string frame_probe_json(Engine& engine, int width, int height)
     for (CharacterDamage* animal : engine.find_all<CharacterDamage>()) {
         const GameObject& object = animal->game_object();
         points.clear();
-        bounding_points(object, points);
+        std::vector<glm::vec3> drawn_colours;
+        drawn_parts(object, points, drawn_colours);
         if (points.empty())
             continue;
         glm::vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
@@ -159,17 +184,12 @@ std::string frame_probe_json(Engine& engine, int width, int height)
             visible = under(hit.collider->game_object(), object) || hit.distance >= distance;
 
         nlohmann::json colours = nlohmann::json::array();
-        for (Renderer* r : object.get_components_in_children<Renderer>())
-            if (r->enabled() && r->material) {
-                const Color& c = r->material->color;
-                nlohmann::json rgb = {c.r, c.g, c.b};
-                if (std::find(colours.begin(), colours.end(), rgb) == colours.end())
-                    colours.push_back(std::move(rgb));
-            }
+        for (glm::vec3 c : drawn_colours)
+            colours.push_back({std::round(c.r * 1000.0) / 1000.0, std::round(c.g * 1000.0) / 1000.0, std::round(c.b * 1000.0) / 1000.0});
         animals.push_back({{"name", object.name()},
                            {"rect", {static_cast<int>(std::floor(lo.x)), static_cast<int>(std::floor(lo.y)),
                                      static_cast<int>(std::ceil(hi.x)), static_cast<int>(std::ceil(hi.y))}},
-                           {"distance", std::round(distance * 10.0f) / 10.0f},
+                           {"distance", std::round(distance * 10.0) / 10.0},
                            {"visible", visible},
                            {"dead", animal->is_dead()},
                            {"colors", std::move(colours)}});

@@ -9,8 +9,12 @@
 //      "animals": [{"name": "Stag", "rect": [610, 300, 700, 380], "distance": 24.5,
 //                   "visible": true, "dead": false, "colors": [[0.55, 0.35, 0.2]]}]}
 //
-// Rectangles are in pixels, y from the top, [x0, x1) x [y0, y1), clipped to the
-// screen; animals wholly off the screen or reaching behind the camera are left out.
+// An animal is an object with a CharacterDamage. Its bounds are its renderers'
+// meshes (bind pose) or, where no renderer is on, its solid colliders; its colours
+// are its renderers' material colours, else its models' base colours (linear, as the
+// model file gives them). Rectangles are in pixels, y from the top, [x0, x1) x
+// [y0, y1), clipped to the screen; animals wholly off the screen or reaching behind
+// the camera are left out.
 // Reads the engine only; needs no OpenGL.
 
 #include <glm/glm.hpp>

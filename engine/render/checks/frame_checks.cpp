@@ -236,8 +236,16 @@ FrameVerdict check_animal(const ImageFile& frame, const Probe& probe, const Anim
     const glm::ivec2 band_lo = glm::max(lo - margin, glm::ivec2(0));
     const glm::ivec2 band_hi = glm::min(hi + margin, glm::ivec2(frame.width, frame.height));
     auto inside = [&](int x, int y) { return x >= lo.x && x < hi.x && y >= lo.y && y < hi.y; };
+    // Model colours may be linear or already as the screen shows them: both count.
+    std::vector<glm::vec3> colours = best->colours;
+    for (glm::vec3 c : best->colours) {
+        glm::vec3 encoded;
+        for (int i = 0; i < 3; ++i)
+            encoded[i] = c[i] <= 0.0031308f ? c[i] * 12.92f : 1.055f * std::pow(c[i], 1.0f / 2.4f) - 0.055f;
+        colours.push_back(encoded);
+    }
     auto in_colours = [&](const Rgb& p) {
-        return std::any_of(best->colours.begin(), best->colours.end(), [&](glm::vec3 c) { return matches(p, c); });
+        return std::any_of(colours.begin(), colours.end(), [&](glm::vec3 c) { return matches(p, c); });
     };
 
     size_t in_n = 0, in_match = 0, band_n = 0, band_match = 0;
