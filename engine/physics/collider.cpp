@@ -49,6 +49,25 @@ ENGINE_REGISTER(MeshCollider, "MeshCollider")
     r.field("triangles", &MeshCollider::triangles);
 }
 
+// A terrain recipe is read as a record and then checked as a whole, so that `hunt
+// content check` names a recipe the terrain cannot use.
+template <>
+struct FieldCodec<TerrainRecipe> {
+    static bool read(TerrainRecipe& out, const Json& j, ContentContext& ctx)
+    {
+        const TypeInfo* type = TypeRegistry::instance().find<TerrainRecipe>();
+        TerrainRecipe recipe;
+        if (!type || !internal::read_record(*type, &recipe, j, ctx))
+            return false;
+        if (std::string problem = recipe.problem(); !problem.empty()) {
+            ctx.error(problem + "; the terrain is flat");
+            return false;
+        }
+        out = std::move(recipe);
+        return true;
+    }
+};
+
 ENGINE_REGISTER(TerrainCollider, "TerrainCollider")
 {
     r.base<Collider>();
@@ -56,6 +75,7 @@ ENGINE_REGISTER(TerrainCollider, "TerrainCollider")
     r.field("rows", &TerrainCollider::rows);
     r.field("spacing", &TerrainCollider::spacing);
     r.field("heights", &TerrainCollider::heights);
+    r.field("generator", &TerrainCollider::generator);
 }
 
 namespace {
@@ -257,8 +277,12 @@ TerrainCollider::Grid TerrainCollider::grid() const
     return g;
 }
 
-std::vector<float> TerrainCollider::samples() const
+const std::vector<float>& TerrainCollider::samples() const
 {
+    Inputs now{columns, rows, spacing, glm::vec2(center.x, center.z), heights, generator};
+    if (m_inputs && *m_inputs == now)
+        return m_samples;
+
     const Grid g = grid();
     const size_t want = static_cast<size_t>(g.columns) * static_cast<size_t>(g.rows);
     bool ok = columns >= 2 && rows >= 2 && g.columns == columns && g.rows == rows &&
@@ -271,26 +295,62 @@ std::vector<float> TerrainCollider::samples() const
                    std::to_string(columns) + " x " + std::to_string(rows) + " and " + std::to_string(heights.size()) +
                    " heights); using flat ground");
     }
+    std::string recipe_problem = generator.problem();
+    if (recipe_problem.empty() && !generator.empty() && !heights.empty())
+        recipe_problem = "a terrain has either listed heights or a generator, not both";
+    if (ok && !recipe_problem.empty()) {
+        ok = false;
+        if (!m_reported) {
+            m_reported = true;
+            Log::error(describe() + ": " + recipe_problem + "; using flat ground");
+        }
+    }
+
     if (ok && !heights.empty())
-        return heights;
-    return std::vector<float>(want, 0.0f);
+        m_samples = heights;
+    else if (ok && !generator.empty())
+        m_samples = generator.heights(g.columns, g.rows, g.step_x, now.origin);
+    else
+        m_samples.assign(want, 0.0f);
+    m_inputs = std::move(now);
+    return m_samples;
+}
+
+std::optional<float> TerrainCollider::height_at(float x, float z) const
+{
+    const std::vector<float>& h = samples();
+    const Grid g = grid();
+    const float u = (x - center.x) / g.step_x, v = (z - center.z) / g.step_z;
+    if (!(u >= 0.0f && v >= 0.0f && u <= static_cast<float>(g.columns - 1) && v <= static_cast<float>(g.rows - 1)))
+        return std::nullopt;
+    const int i = std::min(static_cast<int>(u), g.columns - 2), j = std::min(static_cast<int>(v), g.rows - 2);
+    const float fu = u - static_cast<float>(i), fv = v - static_cast<float>(j);
+    const auto at = [&](int di, int dj) { return h[static_cast<size_t>(j + dj) * static_cast<size_t>(g.columns) + static_cast<size_t>(i + di)]; };
+    // Each cell is two triangles split along the diagonal from (i + 1, j) to (i, j + 1).
+    if (fu + fv <= 1.0f)
+        return center.y + at(0, 0) + (at(1, 0) - at(0, 0)) * fu + (at(0, 1) - at(0, 0)) * fv;
+    return center.y + at(1, 1) + (at(0, 1) - at(1, 1)) * (1.0f - fu) + (at(1, 0) - at(1, 1)) * (1.0f - fv);
 }
 
 void TerrainCollider::append_triangles(std::vector<glm::vec3>& vertices, std::vector<int>& indices) const
 {
-    const std::vector<float> h = samples();
+    const std::vector<float>& h = samples();
     const Grid g = grid();
     const int c = g.columns, r = g.rows;
     const Transform& t = transform();
     const int base = static_cast<int>(vertices.size());
+    vertices.reserve(vertices.size() + static_cast<size_t>(c) * static_cast<size_t>(r));
+    indices.reserve(indices.size() + static_cast<size_t>(c - 1) * static_cast<size_t>(r - 1) * 6);
     for (int z = 0; z < r; ++z)
         for (int x = 0; x < c; ++x)
             vertices.push_back(t.transform_point(center + glm::vec3(x * g.step_x, h[z * c + x], z * g.step_z)));
     for (int z = 0; z + 1 < r; ++z)
         for (int x = 0; x + 1 < c; ++x) {
             int p00 = base + z * c + x, p10 = p00 + 1, p01 = p00 + c, p11 = p01 + 1;
-            // Counter-clockwise seen from above.
-            indices.insert(indices.end(), {p00, p01, p11, p00, p11, p10});
+            // Counter-clockwise seen from above, split along the same diagonal as the
+            // collision surface (Bullet's height field), so that agents walk where
+            // bodies and rays meet the ground.
+            indices.insert(indices.end(), {p00, p01, p10, p10, p01, p11});
         }
 }
 
@@ -298,8 +358,8 @@ std::unique_ptr<btCollisionShape> TerrainCollider::make_shape(glm::vec3 scale, b
 {
     // The Bullet shape reads the samples in place: they live as long as the shape
     // (the world destroys a collider's old shape before asking for a new one).
-    m_samples = samples();
-    const std::vector<float>& h = m_samples;
+    m_shape_samples = samples();
+    const std::vector<float>& h = m_shape_samples;
     const Grid g = grid();
     const int c = g.columns, r = g.rows;
     auto [lo, hi] = std::minmax_element(h.begin(), h.end());

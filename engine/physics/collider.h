@@ -16,10 +16,12 @@
 // scale when the shape is built (spheres and capsule radii take the largest axis).
 
 #include "engine/core/component.h"
+#include "engine/physics/terrain_recipe.h"
 
 #include <glm/glm.hpp>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class btCollisionShape;
@@ -127,6 +129,11 @@ private:
 // A height field for terrain: `columns` x `rows` height samples `spacing` metres
 // apart, starting at the object's origin (plus `center`) and running along +X and
 // +Z. Terrain is always walkable for the navigation mesh.
+//
+// The heights are listed (`heights`) or made by a recipe (`generator`, see
+// terrain_recipe.h), never both. Content:
+//   {"type": "TerrainCollider", "columns": 129, "rows": 129, "spacing": 2,
+//    "center": [-128, 0, -128], "generator": {"kind": "dunes", "seed": 7, ...}}
 class TerrainCollider final : public Collider {
 public:
     // Number of samples along X and along Z, at least 2 each.
@@ -135,10 +142,14 @@ public:
     // Distance between neighbouring samples, metres.
     float spacing = 1.0f;
     // Heights in metres, row by row (X fastest), `columns` x `rows` values. Empty
-    // means flat ground at height 0. A list of another length, a grid under 2 x 2 or
-    // over `max_samples`, or a height that is not a number is reported and the
-    // terrain is flat.
+    // means flat ground at height 0 (or the recipe's). A list of another length, a
+    // grid under 2 x 2 or over `max_samples`, or a height that is not a number is
+    // reported and the terrain is flat.
     std::vector<float> heights;
+    // A recipe for the heights; empty (no `kind`) when they are listed. A recipe
+    // with a problem, or one given beside listed heights, is reported (when the
+    // content is read, and once when the terrain is built) and the terrain is flat.
+    TerrainRecipe generator;
 
     void append_triangles(std::vector<glm::vec3>& vertices, std::vector<int>& indices) const override;
     std::unique_ptr<btCollisionShape> make_shape(glm::vec3 scale, bool for_dynamic_body) const override;
@@ -146,9 +157,13 @@ public:
     // At most this many samples (columns x rows); larger terrain is flat (reported).
     static constexpr long long max_samples = 4097LL * 4097LL;
 
-    // The samples in use: `heights`, or flat ground when the grid or `heights` is
-    // wrong (reported once).
-    std::vector<float> samples() const;
+    // The samples in use: `heights`, the recipe's, or flat ground when the grid,
+    // `heights` or the recipe is wrong (reported once). Computed again only when a
+    // field has changed; the reference is valid until the next call.
+    const std::vector<float>& samples() const;
+    // Height of the ground at object-space (x, z) (the space of `center`), metres,
+    // between the samples as the collision surface runs; nothing outside the grid.
+    std::optional<float> height_at(float x, float z) const;
 
 private:
     struct Grid {
@@ -156,8 +171,19 @@ private:
         float step_x = 1.0f, step_z = 1.0f; // metres between samples
     };
     Grid grid() const;
+    // What the samples were last computed from.
+    struct Inputs {
+        int columns = 0, rows = 0;
+        float spacing = 0.0f;
+        glm::vec2 origin{0.0f};
+        std::vector<float> heights;
+        TerrainRecipe generator;
+        bool operator==(const Inputs&) const = default;
+    };
 
-    mutable std::vector<float> m_samples;
+    mutable std::vector<float> m_samples;      // the cache behind samples()
+    mutable std::optional<Inputs> m_inputs;     // what m_samples was made from
+    mutable std::vector<float> m_shape_samples; // read in place by the Bullet shape
     mutable bool m_reported = false;
 };
 
