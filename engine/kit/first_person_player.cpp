@@ -7,6 +7,7 @@
 #include "engine/kit/touch_input.h"
 #include "engine/media/audio.h"
 #include "engine/media/camera.h"
+#include "engine/physics/physics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +24,9 @@ ENGINE_REGISTER(FirstPersonPlayer, "FirstPersonPlayer")
     r.field("look_sensitivity", &FirstPersonPlayer::look_sensitivity);
     r.field("max_pitch", &FirstPersonPlayer::max_pitch);
     r.field("can_move", &FirstPersonPlayer::can_move);
+    r.field("keep_on_ground", &FirstPersonPlayer::keep_on_ground);
+    r.field("step_height", &FirstPersonPlayer::step_height);
+    r.field("max_drop", &FirstPersonPlayer::max_drop);
     r.field("view", &FirstPersonPlayer::view);
     r.field("pause_button", &FirstPersonPlayer::pause_button);
     r.field("hurt_sound", &FirstPersonPlayer::hurt_sound);
@@ -77,6 +81,8 @@ void FirstPersonPlayer::on_first_frame()
         if (auto* camera = game_object().get_component_in_children<Camera>())
             if (&camera->game_object() != &game_object())
                 view = &camera->transform();
+    if (keep_on_ground)
+        stand_on_ground();
     on_player_first_frame();
 }
 
@@ -116,6 +122,8 @@ void FirstPersonPlayer::move_and_look(float dt)
         if (glm::length(move) > 1.0f)
             move = glm::normalize(move);
         t.set_position(t.position() + move * walk_speed * dt);
+        if (keep_on_ground)
+            stand_on_ground();
     }
     const float yaw = TouchInput::axis("Mouse X") * look_sensitivity;
     if (yaw != 0.0f)
@@ -129,6 +137,17 @@ void FirstPersonPlayer::move_and_look(float dt)
             glm::vec3 e = view_t->local_euler_angles();
             view_t->set_local_euler_angles({m_pitch, e.y, e.z});
         }
+}
+
+void FirstPersonPlayer::stand_on_ground()
+{
+    Transform& t = transform();
+    const float up = std::isfinite(step_height) ? std::max(step_height, 0.0f) : 0.0f;
+    const float down = std::isfinite(max_drop) ? std::max(max_drop, 0.0f) : 0.0f;
+    // The ray starts inside the player's own collider, which it does not hit.
+    RaycastHit hit;
+    if (Physics::raycast(t.position() + glm::vec3(0.0f, up, 0.0f), {0.0f, -1.0f, 0.0f}, up + down, hit))
+        t.set_position({t.position().x, hit.point.y, t.position().z});
 }
 
 } // namespace engine

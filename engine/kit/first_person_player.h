@@ -19,7 +19,10 @@
 // axis and "Mouse Y" tilts `view` (the camera's transform; the first camera among
 // the children when unset) within +-`max_pitch`, both by `look_sensitivity` degrees
 // per axis unit. Movement stops while the player is dead. The player moves on the
-// level of its object; a physics body with gravity keeps it on the ground.
+// level of its object; a physics body with gravity keeps it on the ground, or, with
+// `keep_on_ground`, each step puts its feet on the ground under it: the highest
+// surface from `step_height` above its feet to `max_drop` below them (over rolling
+// terrain, up low steps). With nothing there it keeps its level.
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
@@ -42,6 +45,11 @@ public:
     float look_sensitivity = 2.0f;   // degrees per axis unit
     float max_pitch = 80.0f;         // degrees
     bool can_move = true;
+    // Whether walking follows the ground under the player (see above), and how far up
+    // and down it looks for it, metres.
+    bool keep_on_ground = false;
+    float step_height = 0.6f;
+    float max_drop = 4.0f;
     Ref<Transform> view;
     // The touch-input button that asks for the pause menu.
     std::string pause_button = "Pause";
@@ -81,6 +89,7 @@ protected:
 private:
     void regenerate(float dt);
     void move_and_look(float dt);
+    void stand_on_ground();
 
     Ref<Transform> m_last_attacker;
     double m_last_hit_time = -1e9;

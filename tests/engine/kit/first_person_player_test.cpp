@@ -5,6 +5,7 @@
 #include "engine/kit/first_person_player.h"
 #include "engine/kit/touch_input.h"
 #include "engine/media/camera.h"
+#include "engine/physics/collider.h"
 #include "tests/support/harness.h"
 
 #include <gtest/gtest.h>
@@ -126,6 +127,51 @@ TEST_F(PlayerTest, MovesAndLooksWithTheTouchInputAxes)
     game.step();
     // Looking up, clamped at 80 degrees.
     EXPECT_NEAR(eye.transform().forward().y, std::sin(glm::radians(80.0f)), 1e-3f);
+}
+
+TEST_F(PlayerTest, KeepsItsFeetOnTheGroundOverSlopesAndLowStepsButNotWalls)
+{
+    // A slope rising 1 m per 4 m along +Z from z = 0, a 0.3 m step at z = 10..12 and
+    // a 3 m wall at z = 14..15; the player walks +Z at 1 m/s.
+    auto& land = game.engine().create_object("Land");
+    auto& slope = land.add_component<engine::TerrainCollider>();
+    slope.columns = 2;
+    slope.rows = 2;
+    slope.spacing = 40.0f;
+    slope.center = {-20.0f, 0.0f, 0.0f};
+    slope.heights = {0.0f, 0.0f, 10.0f, 10.0f};
+    auto box = [&](const char* name, glm::vec3 at, glm::vec3 size) {
+        auto& o = game.engine().create_object(name);
+        o.transform().set_position(at);
+        o.add_component<engine::BoxCollider>().size = size;
+    };
+    box("Step", {0.0f, 2.85f, 11.0f}, {4.0f, 0.4f, 2.0f}); // top at 3.05
+    box("Wall", {0.0f, 3.5f + 1.5f, 14.5f}, {4.0f, 3.0f, 1.0f});
+
+    rig.transform().set_position({0.0f, 3.0f, 1.0f}); // 2.75 m above the ground
+    player.keep_on_ground = true;
+    player.walk_speed = 1.0f;
+    game.step();
+    EXPECT_NEAR(rig.transform().position().y, 0.25f, 1e-3f) << "put on the ground at the start";
+
+    struct Case {
+        float z, y;
+        const char* where;
+    };
+    engine::TouchInput::set_axis("Vertical", 1.0f);
+    for (Case c : {Case{8.0f, 2.0f, "up the slope"}, Case{11.0f, 3.05f, "on the step"},
+                   Case{14.5f, 3.625f, "through the wall, on the slope"}}) {
+        SCOPED_TRACE(c.where);
+        while (rig.transform().position().z < c.z)
+            game.step();
+        EXPECT_NEAR(rig.transform().position().y, c.y, 0.05f);
+    }
+
+    // Past the terrain's edge there is nothing to stand on: the player keeps its level.
+    rig.transform().set_position({0.0f, 5.0f, 45.0f});
+    game.step(3);
+    EXPECT_NEAR(rig.transform().position().y, 5.0f, 1e-3f);
+    engine::TouchInput::set_axis("Vertical", 0.0f);
 }
 
 TEST_F(PlayerTest, PauseInputGoesDownForOneFrame)
