@@ -6,6 +6,9 @@
 #include "engine/core/statics.h"
 #include "engine/media/audio.h"
 #include "engine/media/camera.h"
+#include "engine/media/environment.h"
+#include "engine/media/light.h"
+#include "engine/media/renderer.h"
 #include "engine/media/material.h"
 
 #include <algorithm>
@@ -58,6 +61,9 @@ void MediaSystem::reset()
     scene_unloading();
     m_tickers.clear();
     m_cameras.clear();
+    m_lights.clear();
+    m_environments.clear();
+    m_renderers.clear();
     m_materials.clear();
     m_missing_shaders.clear();
     m_headless_renders = 0;
@@ -160,6 +166,48 @@ std::vector<Camera*> MediaSystem::cameras() const
     return out;
 }
 
+namespace {
+void add_once(std::vector<ObjectId>& ids, ObjectId id)
+{
+    if (std::find(ids.begin(), ids.end(), id) == ids.end())
+        ids.push_back(id);
+}
+
+template <class T>
+std::vector<T*> live_on_active(const std::vector<ObjectId>& ids)
+{
+    std::vector<T*> out;
+    auto& table = internal::ObjectTable::instance();
+    for (ObjectId id : ids)
+        if (auto* c = static_cast<T*>(table.get(id)))
+            if (c->game_object().active_in_hierarchy() && !c->game_object().destroy_requested())
+                out.push_back(c);
+    return out;
+}
+} // namespace
+
+void MediaSystem::track_light(Light& light) { add_once(m_lights, light.id()); }
+void MediaSystem::track_environment(Environment& environment) { add_once(m_environments, environment.id()); }
+std::vector<Light*> MediaSystem::lights() const { return live_on_active<Light>(m_lights); }
+std::vector<Environment*> MediaSystem::environments() const { return live_on_active<Environment>(m_environments); }
+
+// Renderers are many and created by the hundred: registration appends (a renderer
+// registers once, at creation), and the dead are pruned while listing.
+void MediaSystem::track_renderer(Renderer& renderer) { m_renderers.push_back(renderer.id()); }
+
+void MediaSystem::renderers(std::vector<Renderer*>& out)
+{
+    out.clear();
+    auto& table = internal::ObjectTable::instance();
+    size_t kept = 0;
+    for (ObjectId id : m_renderers)
+        if (auto* r = static_cast<Renderer*>(table.get(id))) {
+            m_renderers[kept++] = id;
+            out.push_back(r);
+        }
+    m_renderers.resize(kept);
+}
+
 int MediaSystem::run_camera_effects()
 {
     int ran = 0;
@@ -195,7 +243,10 @@ void MediaSystem::frame_start()
 
 void MediaSystem::frame_end()
 {
-    std::erase_if(m_cameras, [](ObjectId id) { return internal::ObjectTable::instance().get(id) == nullptr; });
+    auto dead = [](ObjectId id) { return internal::ObjectTable::instance().get(id) == nullptr; };
+    std::erase_if(m_cameras, dead);
+    std::erase_if(m_lights, dead);
+    std::erase_if(m_environments, dead);
     update_listener();
     if (!m_headless)
         return;

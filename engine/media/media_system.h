@@ -31,7 +31,10 @@ namespace engine {
 
 class AudioOutput;
 class Camera;
+class Environment;
+class Light;
 class Material;
+class Renderer;
 class Shader;
 class TimeState;
 
@@ -87,6 +90,17 @@ public:
     void track_camera(Camera& camera);
     // Cameras of active objects, by depth then creation order.
     std::vector<Camera*> cameras() const;
+    // Lights and environments register at creation too; these list those on active
+    // objects, in creation order (whether each is enabled is the caller's test).
+    void track_light(Light& light);
+    void track_environment(Environment& environment);
+    std::vector<Light*> lights() const;
+    std::vector<Environment*> environments() const;
+    // Renderers register at creation, so that the front end gathers what to draw
+    // without walking every component. `renderers` fills `out` (cleared first) with
+    // the live ones, whatever their object's state, in creation order.
+    void track_renderer(Renderer& renderer);
+    void renderers(std::vector<Renderer*>& out);
 
     // Runs the camera effects of every active camera with null images (what the
     // headless loop does at the end of each frame). Returns how many ran.
@@ -112,6 +126,9 @@ private:
     float m_listener_volume = 1.0f;
     std::vector<ObjectId> m_tickers;
     std::vector<ObjectId> m_cameras;
+    std::vector<ObjectId> m_lights;
+    std::vector<ObjectId> m_environments;
+    std::vector<ObjectId> m_renderers;
     std::unordered_map<std::string, std::unique_ptr<Shader>> m_shaders;
     std::vector<std::unique_ptr<Material>> m_materials;
     std::unordered_set<std::string> m_missing_shaders;

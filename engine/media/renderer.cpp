@@ -2,6 +2,7 @@
 
 #include "engine/core/reflection.h"
 #include "engine/media/material.h"
+#include "engine/media/media_system.h"
 #include "engine/media/mesh.h"
 
 namespace engine {
@@ -25,5 +26,7 @@ const Mesh& Renderer::resolved_mesh() const
 }
 
 MeshPlayback mesh_playback(const Renderer& renderer) { return mesh_playback(renderer, renderer.resolved_mesh()); }
+
+void Renderer::on_create() { MediaSystem::get().track_renderer(*this); }
 
 } // namespace engine

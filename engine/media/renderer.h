@@ -29,6 +29,9 @@ public:
     Ref<Material> material;
     bool cast_shadows = true;
 
+    // Registers with the media service, so that the front end finds what to draw.
+    void on_create() override;
+
     // The model this renderer draws: its named mesh, or the built-in box when the
     // name is empty or the model cannot be loaded (the content library reports that
     // once). Looked up again only when `mesh` changes; never null.
