@@ -65,6 +65,27 @@ ENGINE_REGISTER(AnimalController, "AnimalController")
 
 namespace {
 
+// The clips the template names, for the content check: Walk, Run and Death are
+// played on the Animation when there is one (and Death on the animator too); the
+// others are only named.
+[[maybe_unused]] const bool clip_uses_registered = [] {
+    engine::register_clip_uses(typeid(AnimalController), [](const engine::Component& c, std::vector<engine::ClipUse>& uses) {
+        auto& self = static_cast<const AnimalController&>(c);
+        const engine::Animation* clips = self.animation ? self.animation.get() : self.get_component<engine::Animation>();
+        const engine::Animator* states = self.animator.get();
+        if (clips) {
+            uses.push_back({"AnimalController.Walk", self.Walk, clips, nullptr});
+            uses.push_back({"AnimalController.Run", self.Run, clips, nullptr});
+        }
+        if (clips || states)
+            uses.push_back({"AnimalController.Death", self.Death, clips, states});
+        uses.push_back({"AnimalController.Idle1", self.Idle1});
+        uses.push_back({"AnimalController.Idle2", self.Idle2});
+        uses.push_back({"AnimalController.Attack", self.Attack});
+    });
+    return true;
+}();
+
 // Speeds, metres per second, and clip playback speeds.
 constexpr float ground_run_threshold = 2.1f;
 constexpr float flying_run_threshold = 1.6f;

@@ -9,6 +9,7 @@ packages=(
   libbullet-dev librecast-dev libglm-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libimgui-dev libepoxy-dev libstb-dev libopenal-dev libfreetype-dev fonts-dejavu-core xvfb xauth
+  libassimp-dev
 )
 
 missing=()

@@ -19,7 +19,9 @@
 //
 // Models are glTF files: <root>/resources/Models/Animals/Stag.glb (or .gltf) is the
 // data asset "Models/Animals/Stag" of type Mesh; a model that is missing or cannot
-// be read is reported once and not tried again.
+// be read is reported once and not tried again. `check` reports renderers whose
+// model is missing or broken, clips that content names but the object cannot play,
+// and Animation clips that the object's model (when it has clips) lacks.
 //
 // Every problem is reported with file, object path and field (see ContentError) and
 // loading goes on with what it can build. Resource paths that would leave the
@@ -92,6 +94,9 @@ private:
     Asset* load_mesh(std::string_view path);
     // Why the model at `path` cannot be had (empty when it is loaded and cached).
     std::string mesh_problem(std::string_view path);
+    // Reports every renderer under `root` whose model is missing or unreadable, and
+    // every clip named by content that its object cannot play.
+    void check_meshes(GameObject& root, const std::string& file);
     std::string relative(const std::filesystem::path& file) const;
 
     std::filesystem::path m_root;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace engine {
 
@@ -159,6 +160,29 @@ void Animation::media_tick(float scaled_delta, float)
             s.playing = false;
         }
     }
+}
+
+} // namespace engine
+
+namespace engine {
+
+namespace {
+
+std::map<std::type_index, ClipUseLister>& clip_use_listers()
+{
+    static std::map<std::type_index, ClipUseLister> listers;
+    return listers;
+}
+
+} // namespace
+
+void register_clip_uses(std::type_index component, ClipUseLister lister) { clip_use_listers()[component] = std::move(lister); }
+
+void list_clip_uses(const Component& component, std::vector<ClipUse>& uses)
+{
+    auto& listers = clip_use_listers();
+    if (auto it = listers.find(std::type_index(typeid(component))); it != listers.end())
+        it->second(component, uses);
 }
 
 } // namespace engine

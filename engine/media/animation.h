@@ -12,7 +12,9 @@
 #include "engine/media/media_system.h"
 
 #include <deque>
+#include <functional>
 #include <string>
+#include <typeindex>
 #include <string_view>
 #include <vector>
 
@@ -77,5 +79,28 @@ private:
     std::deque<AnimationState> m_states; // a deque: states never move
     AnimationState* m_last = nullptr;
 };
+
+class Animator;
+
+// A clip that a component's content fields name for its object to play, for the
+// content check (`hunt content check` reports the ones the object cannot play).
+struct ClipUse {
+    // "AnimalController.Death", the field naming the clip.
+    std::string field;
+    // The clip; an empty name is not checked.
+    std::string clip;
+    // The component the clip is played on: it must have a clip (`animation`) or a
+    // state (`animator`) of this name. Either may be null; when both are, the clip
+    // is only named, and it is enough that anything animating the object (an
+    // Animation clip, an Animator state, a clip of its model) has it.
+    const Animation* animation = nullptr;
+    const Animator* animator = nullptr;
+};
+
+// Game components that name clips register how to list them, once per type.
+using ClipUseLister = std::function<void(const Component& component, std::vector<ClipUse>& uses)>;
+void register_clip_uses(std::type_index component, ClipUseLister lister);
+// Every clip the component names; nothing for types that registered no lister.
+void list_clip_uses(const Component& component, std::vector<ClipUse>& uses);
 
 } // namespace engine

@@ -8,7 +8,10 @@
 // extension: "Models/Animals/Stag" is resources/Models/Animals/Stag.glb (or .gltf).
 //
 // Layout. Y up, metres, the model's front along +Z, the origin on the ground
-// between the feet. Every part hangs on a node; a rigid part is drawn with its
+// between the feet. Coordinates are taken from the file as they are and read in
+// the game's own axes (+X right, +Y up, +Z forward): nothing is mirrored on load.
+// Triangles wind counter-clockwise seen from their front, as glTF has them, and
+// the built-in shapes wind the same way. Every part hangs on a node; a rigid part is drawn with its
 // node's model matrix, a skinned part with its skin's joint matrices (its node's
 // own transform is ignored, as glTF asks).
 //
@@ -167,6 +170,10 @@ public:
     // texture outside it is read.
     std::string load_file(const std::filesystem::path& file, const std::filesystem::path& resource_root);
 
+    // Problems that did not stop loading ("material 'Coat': texture 'coat.png':
+    // cannot be read"), for the content library to report; empty for none.
+    const std::vector<std::string>& warnings() const { return m_warnings; }
+
     // "Box" (a unit cube about the origin), "Sphere" (diameter 1), "Cylinder"
     // (diameter 1, height 2, about the origin, along Y), "Quad" (1 x 1 in the XY
     // plane facing -Z); null for any other name.
@@ -176,6 +183,9 @@ public:
     // The running engine's model of that name (built in or from the content
     // library); null (reported once by the content library) when it cannot be had.
     static const Mesh* find(std::string_view name);
+
+private:
+    std::vector<std::string> m_warnings;
 };
 
 // The clip and time a renderer's mesh shows: the nearest Animator (on the object or
