@@ -26,10 +26,16 @@ play: build
 content-check: build
 	./build/$(PRESET)/app/hunt content check
 
+# The window's benchmark needs a display: a virtual one with Mesa's software GL
+# where xvfb-run is installed (deps installs it), else it says it was skipped.
 bench: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
-	./build/release/bench/hunt_bench
+	@if command -v xvfb-run >/dev/null 2>&1; then \
+	  LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x720x24" ./build/release/bench/hunt_bench; \
+	else \
+	  ./build/release/bench/hunt_bench; \
+	fi
 
 bench-peer: bench
 	bash bench/peer.sh
