@@ -42,10 +42,11 @@ void write_text(const std::filesystem::path& file, const std::string& text)
     std::ofstream(file) << text;
 }
 
-TEST(Mesh, ReadsNodesPartsMaterialsAndBoundsFromGltf)
+void expect_two_parts(const std::filesystem::path& file)
 {
+    SCOPED_TRACE(file.filename().string());
     engine::Mesh mesh;
-    ASSERT_EQ(mesh.load_file(models / "two_parts.gltf", fixtures / "resources"), "");
+    ASSERT_EQ(mesh.load_file(file, fixtures / "resources"), "");
     const int body = mesh.find_node("Body"), head = mesh.find_node("Head");
     ASSERT_GE(body, 0);
     ASSERT_GT(head, body);
@@ -79,6 +80,12 @@ TEST(Mesh, ReadsNodesPartsMaterialsAndBoundsFromGltf)
     EXPECT_EQ(mesh.find_clip("Walk"), &mesh.clips[0]);
     EXPECT_NEAR(mesh.clips[0].duration, 2.0f, 1e-5f);
     EXPECT_EQ(mesh.find_clip("Death"), nullptr);
+}
+
+TEST(Mesh, ReadsNodesPartsMaterialsAndBoundsFromGltfAndGlb)
+{
+    expect_two_parts(models / "two_parts.gltf");
+    expect_two_parts(models / "two_parts.glb");
 }
 
 TEST(Mesh, PosesNodesAtClipTimes)
