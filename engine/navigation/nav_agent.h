@@ -6,6 +6,10 @@
 // with `update_rotation`, the heading) to the transform. Moving the transform from
 // game code puts the agent at the new place.
 //
+// The service puts the agent's object on the ground the mesh was built from (the
+// walkable geometry, not the mesh's voxels, which lie up to a cell above it), raised
+// by `base_offset`.
+//
 // An agent stands on the mesh when a mesh exists and its position is within a
 // metre or two of it; an agent off the mesh does not move and takes no
 // destination. An agent with no destination counts as arrived: its remaining
@@ -38,6 +42,9 @@ public:
     float height = 2.0f;
     // Whether the agent turns its object to face where it walks.
     bool update_rotation = true;
+    // How far above the ground the object's origin stands, metres (a template whose
+    // origin is the middle of its body, not its feet).
+    float base_offset = 0.0f;
 
     // Sends the agent to the point of the mesh nearest `target` (world metres).
     // False, and nothing changes, when the agent is not on the mesh or the mesh has

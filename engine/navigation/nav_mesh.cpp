@@ -62,6 +62,10 @@ void NavMesh::clear()
     m_query.reset();
     m_mesh.reset();
     m_polygons = 0;
+    m_ground_corners.clear();
+    m_ground_start.clear();
+    m_ground_list.clear();
+    m_ground_w = m_ground_h = 0;
 }
 
 bool NavMesh::build(const std::vector<glm::vec3>& vertices, const std::vector<int>& indices,
@@ -265,7 +269,83 @@ bool NavMesh::build(const std::vector<glm::vec3>& vertices, const std::vector<in
     m_mesh = std::move(mesh);
     m_query = std::move(query);
     m_polygons = polygons;
+    index_ground(vertices, indices, cfg.walkableSlopeAngle);
     return true;
+}
+
+void NavMesh::index_ground(const std::vector<glm::vec3>& vertices, const std::vector<int>& indices, float max_slope)
+{
+    const float min_up = std::cos(max_slope * 0.017453292f);
+    glm::vec2 lo(1e30f), hi(-1e30f);
+    for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+        const glm::vec3 a = vertices[static_cast<size_t>(indices[t])], b = vertices[static_cast<size_t>(indices[t + 1])],
+                        c = vertices[static_cast<size_t>(indices[t + 2])];
+        const glm::vec3 n = glm::cross(b - a, c - a);
+        const float len = glm::length(n);
+        if (!(len > 1e-8f) || n.y / len < min_up)
+            continue; // walls, steep faces and undersides are not stood on
+        m_ground_corners.insert(m_ground_corners.end(), {a, b, c});
+        for (const glm::vec3& v : {a, b, c}) {
+            lo = glm::min(lo, glm::vec2(v.x, v.z));
+            hi = glm::max(hi, glm::vec2(v.x, v.z));
+        }
+    }
+    const int count = static_cast<int>(m_ground_corners.size() / 3);
+    if (count == 0)
+        return;
+    // About four triangles per bucket on even terrain, and never more than a
+    // million buckets.
+    const float extent = std::max(hi.x - lo.x, hi.y - lo.y);
+    m_ground_cell = std::max({4.0f, extent / 1024.0f});
+    m_ground_origin = lo;
+    m_ground_w = static_cast<int>((hi.x - lo.x) / m_ground_cell) + 1;
+    m_ground_h = static_cast<int>((hi.y - lo.y) / m_ground_cell) + 1;
+    auto cells = [&](int t, auto&& visit) {
+        const glm::vec3* v = &m_ground_corners[static_cast<size_t>(t) * 3];
+        const glm::vec2 a = (glm::min(glm::min(glm::vec2(v[0].x, v[0].z), glm::vec2(v[1].x, v[1].z)), glm::vec2(v[2].x, v[2].z)) - lo) / m_ground_cell;
+        const glm::vec2 b = (glm::max(glm::max(glm::vec2(v[0].x, v[0].z), glm::vec2(v[1].x, v[1].z)), glm::vec2(v[2].x, v[2].z)) - lo) / m_ground_cell;
+        for (int z = static_cast<int>(a.y); z <= std::min(static_cast<int>(b.y), m_ground_h - 1); ++z)
+            for (int x = static_cast<int>(a.x); x <= std::min(static_cast<int>(b.x), m_ground_w - 1); ++x)
+                visit(z * m_ground_w + x);
+    };
+    m_ground_start.assign(static_cast<size_t>(m_ground_w * m_ground_h) + 1, 0);
+    for (int t = 0; t < count; ++t)
+        cells(t, [&](int cell) { ++m_ground_start[static_cast<size_t>(cell) + 1]; });
+    for (size_t i = 1; i < m_ground_start.size(); ++i)
+        m_ground_start[i] += m_ground_start[i - 1];
+    m_ground_list.assign(static_cast<size_t>(m_ground_start.back()), 0);
+    std::vector<int> fill(m_ground_start.begin(), m_ground_start.end() - 1);
+    for (int t = 0; t < count; ++t)
+        cells(t, [&](int cell) { m_ground_list[static_cast<size_t>(fill[static_cast<size_t>(cell)]++)] = t; });
+}
+
+std::optional<float> NavMesh::ground_height(glm::vec3 point, float above, float below) const
+{
+    if (m_ground_w == 0 || !std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z))
+        return std::nullopt;
+    const float fx = (point.x - m_ground_origin.x) / m_ground_cell, fz = (point.z - m_ground_origin.y) / m_ground_cell;
+    if (fx < 0.0f || fz < 0.0f || fx >= static_cast<float>(m_ground_w) || fz >= static_cast<float>(m_ground_h))
+        return std::nullopt;
+    const int cell = static_cast<int>(fz) * m_ground_w + static_cast<int>(fx);
+    std::optional<float> best;
+    for (int i = m_ground_start[static_cast<size_t>(cell)]; i < m_ground_start[static_cast<size_t>(cell) + 1]; ++i) {
+        const glm::vec3* v = &m_ground_corners[static_cast<size_t>(m_ground_list[static_cast<size_t>(i)]) * 3];
+        // Barycentric coordinates of the point in the triangle seen from above.
+        const glm::vec2 a(v[0].x, v[0].z), b(v[1].x, v[1].z), c(v[2].x, v[2].z), p(point.x, point.z);
+        const float d = (b.y - c.y) * (a.x - c.x) + (c.x - b.x) * (a.y - c.y);
+        if (std::fabs(d) < 1e-12f)
+            continue;
+        const float wa = ((b.y - c.y) * (p.x - c.x) + (c.x - b.x) * (p.y - c.y)) / d;
+        const float wb = ((c.y - a.y) * (p.x - c.x) + (a.x - c.x) * (p.y - c.y)) / d;
+        const float wc = 1.0f - wa - wb;
+        constexpr float edge = -1e-5f;
+        if (wa < edge || wb < edge || wc < edge)
+            continue;
+        const float y = wa * v[0].y + wb * v[1].y + wc * v[2].y;
+        if (y <= point.y + above && y >= point.y - below && (!best || y > *best))
+            best = y;
+    }
+    return best;
 }
 
 bool NavMesh::nearest_point(glm::vec3 point, glm::vec3 half_extents, glm::vec3& out) const

@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,12 @@ public:
     // when the mesh has none there.
     bool nearest_point(glm::vec3 point, glm::vec3 half_extents, glm::vec3& out) const;
 
+    // Height of the walkable geometry the mesh was built from at (point.x, point.z):
+    // the highest walkable triangle from `above` metres over `point` to `below`
+    // metres under it; nothing where there is none. The mesh itself is made of voxels
+    // and lies up to a cell height above that geometry; agents stand on this instead.
+    std::optional<float> ground_height(glm::vec3 point, float above, float below) const;
+
     dtNavMesh* detour() const { return m_mesh.get(); }
     dtNavMeshQuery* query() const { return m_query.get(); }
     const dtQueryFilter& filter() const { return *m_filter; }
@@ -69,6 +76,17 @@ private:
     std::unique_ptr<dtNavMeshQuery, QueryDeleter> m_query;
     std::unique_ptr<dtQueryFilter> m_filter;
     size_t m_polygons = 0;
+
+    // The walkable triangles of the last build (three corners each), bucketed on a
+    // square grid of `m_ground_cell` metres from `m_ground_origin` (x, z): bucket b
+    // holds m_ground_list[m_ground_start[b] .. m_ground_start[b + 1]).
+    std::vector<glm::vec3> m_ground_corners;
+    glm::vec2 m_ground_origin{0.0f};
+    float m_ground_cell = 4.0f;
+    int m_ground_w = 0, m_ground_h = 0;
+    std::vector<int> m_ground_start;
+    std::vector<int> m_ground_list;
+    void index_ground(const std::vector<glm::vec3>& vertices, const std::vector<int>& indices, float max_slope);
 };
 
 } // namespace engine

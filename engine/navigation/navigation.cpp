@@ -29,6 +29,7 @@ ENGINE_REGISTER(NavAgent, "NavAgent")
     r.field("radius", &NavAgent::radius);
     r.field("height", &NavAgent::height);
     r.field("update_rotation", &NavAgent::update_rotation);
+    r.field("base_offset", &NavAgent::base_offset);
 }
 
 namespace {
@@ -229,8 +230,22 @@ bool NavigationService::sample_position(glm::vec3 point, float max_distance, glm
     glm::vec3 found;
     if (!m_mesh.nearest_point(point, glm::vec3(r), found) || glm::distance(found, point) > r)
         return false;
-    out = found;
+    out = on_ground(found);
     return true;
+}
+
+glm::vec3 NavigationService::on_ground(glm::vec3 mesh_point) const
+{
+    // The voxels lie up to a cell above the geometry; a little more covers the detail
+    // mesh's own error on slopes.
+    const float reach = m_settings.cell_height * 2.0f + 0.3f;
+    return {mesh_point.x, m_mesh.ground_height(mesh_point, reach, reach).value_or(mesh_point.y), mesh_point.z};
+}
+
+glm::vec3 NavigationService::stand(const NavAgent& agent, glm::vec3 mesh_point) const
+{
+    const float offset = std::isfinite(agent.base_offset) ? agent.base_offset : 0.0f;
+    return on_ground(mesh_point) + glm::vec3(0.0f, offset, 0.0f);
 }
 
 void NavigationService::add_agent(NavAgent& agent)
@@ -297,6 +312,8 @@ bool NavigationService::place(NavAgent& agent, glm::vec3 position)
     if (!m_crowd)
         return false;
     const float reach = std::max(agent.radius * 2.0f, 1.0f);
+    if (std::isfinite(agent.base_offset))
+        position.y -= agent.base_offset;
     glm::vec3 snapped;
     if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z) ||
         !m_mesh.nearest_point(position, glm::vec3(reach, std::max(agent.height, 2.0f), reach), snapped)) {
@@ -316,7 +333,7 @@ bool NavigationService::place(NavAgent& agent, glm::vec3 position)
     agent.m_crowd_index = index;
     ++m_in_crowd;
     apply_params(agent, true);
-    agent.transform().set_position(snapped);
+    agent.transform().set_position(stand(agent, snapped));
     agent.m_written_position = agent.transform().position();
     if (agent.m_has_destination)
         request(agent, agent.m_destination);
@@ -414,7 +431,8 @@ void NavigationService::update(float dt)
         dtCrowdAgent* ag = m_crowd->getEditableAgent(a->m_crowd_index);
         if (!ag->active || ag->state != DT_CROWDAGENT_STATE_WALKING)
             continue;
-        const glm::vec3 before = a->m_written_position;
+        // Where the agent was, at the mesh's level (its object stands on the ground).
+        const glm::vec3 before{a->m_written_position.x, ag->npos[1], a->m_written_position.z};
         // The crowd slows every agent within two radii of the end of its path. An
         // agent without braking keeps its speed up to the point instead.
         if (!a->auto_braking && ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->ncorners == 1 &&
@@ -439,8 +457,7 @@ void NavigationService::update(float dt)
         }
 
         Transform& t = a->transform();
-        const glm::vec3 pos = gl(ag->npos);
-        t.set_position(pos);
+        t.set_position(stand(*a, gl(ag->npos)));
         a->m_written_position = t.position();
         const glm::vec2 flat_velocity(ag->vel[0], ag->vel[2]);
         if (a->update_rotation && glm::length(flat_velocity) > 0.1f) {

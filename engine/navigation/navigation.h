@@ -46,7 +46,8 @@ public:
     const NavMesh& mesh() const { return m_mesh; }
     const NavMeshSettings& settings() const { return m_settings; }
 
-    // The nearest point of the mesh within `max_distance` metres of `point`.
+    // The nearest point of the mesh within `max_distance` metres of `point`, on the
+    // ground the mesh was built from.
     bool sample_position(glm::vec3 point, float max_distance, glm::vec3& out) const;
 
     size_t agent_count() const { return m_agents.size(); }
@@ -77,6 +78,10 @@ private:
     void make_crowd(int capacity);
     void apply_params(NavAgent& agent, bool force);
     void leave_crowd(NavAgent& agent);
+    // A point of the mesh moved down onto the geometry it was built from.
+    glm::vec3 on_ground(glm::vec3 mesh_point) const;
+    // Where an agent's object stands for a point of the mesh.
+    glm::vec3 stand(const NavAgent& agent, glm::vec3 mesh_point) const;
 
     Engine& m_engine;
     NavMeshSettings m_settings;

@@ -79,7 +79,7 @@ TEST(DesertGround, EveryLevelsAnimalsStandOnTheGroundAndThePlayerWalksOnIt)
                 const float ground = ground_under(*terrain, p.x, p.z);
                 if (auto* agent = o.get_component<engine::NavAgent>()) {
                     EXPECT_TRUE(agent->is_on_nav_mesh()) << o.name();
-                    EXPECT_NEAR(p.y, ground, 0.25f) << o.name() << " at " << p.x << ", " << p.z;
+                    EXPECT_NEAR(p.y - agent->base_offset, ground, 0.05f) << o.name() << " at " << p.x << ", " << p.z;
                     ++ground_animals;
                 } else if (o.get_component<CustomAI>()) {
                     EXPECT_NEAR(ground, 0.0f, 0.05f) << o.name() << " charges over level ground at " << p.x << ", " << p.z;

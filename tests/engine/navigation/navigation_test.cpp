@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 using namespace engine;
@@ -316,4 +318,67 @@ TEST(Navigation, WideGroundIsBuiltWithCoarserCellsAndStillWalkable)
     ASSERT_TRUE(deer.set_destination({1010.0f, 0.0f, -1000.0f}));
     game.run_for(1.0);
     EXPECT_GT(deer.transform().position().x, 1002.0f);
+}
+
+// The mesh's voxels lie up to a cell above the ground; agents stand on the ground
+// itself (dunes, a deck), raised by their base offset, and keep doing so as they walk.
+TEST(Navigation, AgentsStandOnTheGroundTheMeshWasBuiltFromNotOnItsVoxels)
+{
+    test::Harness game = test::Harness::boot();
+    GameObject& land = game.engine().create_object("Land");
+    auto& dunes = land.add_component<TerrainCollider>();
+    dunes.columns = dunes.rows = 41;
+    dunes.spacing = 2.0f;
+    dunes.center = {-40.0f, 0.0f, -40.0f};
+    dunes.generator.kind = "dunes";
+    dunes.generator.amplitude = 2.0f;
+    dunes.generator.wavelength = 20.0f;
+    GameObject& deck = game.engine().create_object("Deck");
+    deck.transform().set_position({30.0f, 3.0f, 30.0f}); // top at 3.5, on stilts over the dunes
+    auto& deck_box = deck.add_component<BoxCollider>();
+    deck_box.size = {8.0f, 1.0f, 8.0f};
+    deck_box.walkable = true;
+    auto& nav = *NavigationService::current();
+    ASSERT_TRUE(nav.build());
+
+    struct Case {
+        const char* name;
+        glm::vec3 from, to;
+        float offset;
+    };
+    const Case cases[] = {
+        {"over the dunes", {-30, 3, -30}, {10, 3, 20}, 0.0f},
+        {"body-centred origin", {20, 3, -30}, {-20, 3, 25}, 1.0f},
+        {"on the deck", {28, 4, 28}, {32, 4, 32}, 0.25f},
+    };
+    std::vector<NavAgent*> agents;
+    for (const Case& c : cases) {
+        GameObject& o = game.engine().create_object(c.name);
+        o.transform().set_position(c.from);
+        auto& a = o.add_component<NavAgent>();
+        a.base_offset = c.offset;
+        agents.push_back(&a);
+    }
+    game.step();
+    for (size_t i = 0; i < agents.size(); ++i)
+        ASSERT_TRUE(agents[i]->set_destination(cases[i].to)) << cases[i].name;
+
+    auto ground = [&](glm::vec3 p) {
+        if (std::abs(p.x - 30.0f) < 4.0f && std::abs(p.z - 30.0f) < 4.0f)
+            return 3.5f;
+        return dunes.height_at(p.x, p.z).value_or(-100.0f);
+    };
+    float rise = 0.0f;
+    for (int frame = 0; frame < 300; ++frame) {
+        game.step();
+        for (size_t i = 0; i < agents.size(); ++i) {
+            const glm::vec3 p = agents[i]->transform().position();
+            EXPECT_NEAR(p.y - cases[i].offset, ground(p), 0.02f) << cases[i].name << " at " << p.x << ", " << p.z;
+            rise = std::max(rise, ground(p));
+        }
+    }
+    EXPECT_GT(rise, 1.0f) << "the walk went over the crests";
+    glm::vec3 found;
+    ASSERT_TRUE(nav.sample_position({0, 5, 0}, 6.0f, found));
+    EXPECT_NEAR(found.y, dunes.height_at(found.x, found.z).value_or(-100.0f), 0.02f);
 }
