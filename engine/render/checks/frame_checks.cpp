@@ -210,6 +210,10 @@ FrameVerdict check_animal(const ImageFile& frame, const Probe& probe, const Anim
     // The probe measures the window; a screenshot of another size is scaled to it.
     const double sx = probe.width > 0 ? static_cast<double>(frame.width) / probe.width : 1.0;
     const double sy = probe.height > 0 ? static_cast<double>(frame.height) / probe.height : 1.0;
+    // The crosshair and the hit mark draw over the middle of the frame: what lies
+    // under them is not judged.
+    const int cx = frame.width / 2, cy = frame.height / 2;
+    auto counted = [&](int x, int y) { return std::abs(x - cx) >= options.centre_mask || std::abs(y - cy) >= options.centre_mask; };
     const ProbeAnimal* best = nullptr;
     glm::ivec2 lo{0}, hi{0};
     long long best_area = 0;
@@ -218,7 +222,10 @@ FrameVerdict check_animal(const ImageFile& frame, const Probe& probe, const Anim
             continue;
         const glm::ivec2 l{std::clamp(static_cast<int>(a.min.x * sx), 0, frame.width), std::clamp(static_cast<int>(a.min.y * sy), 0, frame.height)};
         const glm::ivec2 h{std::clamp(static_cast<int>(a.max.x * sx), 0, frame.width), std::clamp(static_cast<int>(a.max.y * sy), 0, frame.height)};
-        const long long area = static_cast<long long>(std::max(0, h.x - l.x)) * std::max(0, h.y - l.y);
+        long long area = 0;
+        for (int y = l.y; y < h.y; ++y)
+            for (int x = l.x; x < h.x; ++x)
+                area += counted(x, y) ? 1 : 0;
         if (area > best_area) {
             best = &a;
             best_area = area;
@@ -227,8 +234,8 @@ FrameVerdict check_animal(const ImageFile& frame, const Probe& probe, const Anim
         }
     }
     if (!best || best_area < options.min_area) {
-        v.detail = format("no visible animal of at least %d pixels in the probe (%zu animal(s) listed)", options.min_area,
-                          probe.animals.size());
+        v.detail = format("no visible animal with at least %d pixels clear of the crosshair in the probe (%zu animal(s) listed)",
+                          options.min_area, probe.animals.size());
         return v;
     }
     // The band around the rectangle: what the animal stands against.
@@ -237,41 +244,56 @@ FrameVerdict check_animal(const ImageFile& frame, const Probe& probe, const Anim
     const glm::ivec2 band_hi = glm::min(hi + margin, glm::ivec2(frame.width, frame.height));
     auto inside = [&](int x, int y) { return x >= lo.x && x < hi.x && y >= lo.y && y < hi.y; };
     // Model colours may be linear or already as the screen shows them: both count.
-    std::vector<glm::vec3> colours = best->colours;
+    std::vector<glm::vec3> colours;
     for (glm::vec3 c : best->colours) {
         glm::vec3 encoded;
         for (int i = 0; i < 3; ++i)
             encoded[i] = c[i] <= 0.0031308f ? c[i] * 12.92f : 1.055f * std::pow(c[i], 1.0f / 2.4f) - 0.055f;
+        colours.push_back(c);
         colours.push_back(encoded);
     }
-    auto in_colours = [&](const Rgb& p) {
-        return std::any_of(colours.begin(), colours.end(), [&](glm::vec3 c) { return matches(p, c); });
-    };
 
-    size_t in_n = 0, in_match = 0, band_n = 0, band_match = 0;
+    size_t in_n = 0, band_n = 0;
     std::unordered_map<int, size_t> band_bins;
+    std::vector<size_t> band_per_colour(colours.size(), 0);
     for (int y = band_lo.y; y < band_hi.y; ++y)
         for (int x = band_lo.x; x < band_hi.x; ++x) {
-            const Rgb p = pixel(frame, x, y);
-            const bool m = !best->colours.empty() && in_colours(p);
+            if (!counted(x, y))
+                continue;
             if (inside(x, y)) {
                 ++in_n;
-                in_match += m ? 1 : 0;
-            } else {
-                ++band_n;
-                band_match += m ? 1 : 0;
-                ++band_bins[bin_of(p)];
+                continue;
             }
+            const Rgb p = pixel(frame, x, y);
+            ++band_n;
+            ++band_bins[bin_of(p)];
+            for (size_t i = 0; i < colours.size(); ++i)
+                band_per_colour[i] += matches(p, colours[i]) ? 1 : 0;
         }
     const std::string where = format("%s at %d..%d x %d..%d (%.0f m)", best->name.c_str(), lo.x, hi.x, lo.y, hi.y, best->distance);
     if (!best->colours.empty()) {
-        const double share_in = static_cast<double>(in_match) / std::max<size_t>(in_n, 1);
-        const double share_band = static_cast<double>(band_match) / std::max<size_t>(band_n, 1);
-        v.ok = share_in >= options.min_match_share && share_in >= options.min_match_lead * share_band;
-        v.detail = format("%s: %.0f%% of its pixels hold its %zu material colour(s) (at least %.0f%%), against %.1f%% around it "
-                          "(at most 1/%.0f of inside)",
-                          where.c_str(), share_in * 100.0, best->colours.size(), options.min_match_share * 100.0, share_band * 100.0,
-                          options.min_match_lead);
+        // A colour that the sky or the ground around the animal share (a pale or a
+        // dark part) cannot tell the animal from them; only the others count.
+        std::vector<glm::vec3> telling;
+        for (size_t i = 0; i < colours.size(); ++i)
+            if (static_cast<double>(band_per_colour[i]) <= options.max_shared_share * static_cast<double>(std::max<size_t>(band_n, 1)))
+                telling.push_back(colours[i]);
+        auto any_telling = [&](const Rgb& p) { return std::any_of(telling.begin(), telling.end(), [&](glm::vec3 c) { return matches(p, c); }); };
+        size_t in_match = 0, band_match = 0;
+        for (int y = band_lo.y; y < band_hi.y; ++y)
+            for (int x = band_lo.x; x < band_hi.x; ++x) {
+                if (!counted(x, y))
+                    continue;
+                const bool m = any_telling(pixel(frame, x, y));
+                (inside(x, y) ? in_match : band_match) += m ? 1 : 0;
+            }
+        const double share_in = static_cast<double>(in_match) / static_cast<double>(std::max<size_t>(in_n, 1));
+        const double share_band = static_cast<double>(band_match) / static_cast<double>(std::max<size_t>(band_n, 1));
+        v.ok = !telling.empty() && share_in >= options.min_match_share && share_in >= options.min_match_lead * share_band;
+        v.detail = format("%s: %.0f%% of its pixels hold its material colours (at least %.0f%%), against %.1f%% around it "
+                          "(at most 1/%.0f of inside); %zu of its %zu colours (linear or encoded) are not common around it",
+                          where.c_str(), share_in * 100.0, options.min_match_share * 100.0, share_band * 100.0, options.min_match_lead,
+                          telling.size(), colours.size());
         return v;
     }
     // No colours named: the rectangle must hold colours the band around it lacks.
@@ -279,6 +301,8 @@ FrameVerdict check_animal(const ImageFile& frame, const Probe& probe, const Anim
     size_t foreign = 0;
     for (int y = lo.y; y < hi.y; ++y)
         for (int x = lo.x; x < hi.x; ++x) {
+            if (!counted(x, y))
+                continue;
             const Rgb p = pixel(frame, x, y);
             bool known = false;
             for (int dr = -1; dr <= 1 && !known; ++dr)

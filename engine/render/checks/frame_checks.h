@@ -91,17 +91,23 @@ struct Probe {
 bool read_probe(const std::string& path, Probe& probe, std::string& error);
 
 struct AnimalOptions {
-    // Rectangles smaller than this (pixels) are too far away to judge.
+    // Rectangles with fewer pixels than this clear of the centre mask are too far
+    // away to judge.
     int min_area = 300;
+    // Half the side of the square at the frame's centre left out (crosshair, hit mark).
+    int centre_mask = 32;
     // With material colours: the share of the rectangle's pixels of those colours
     // (lit or shaded), and how much more often than in the band around it.
-    double min_match_share = 0.12;
-    double min_match_lead = 2.0;
+    double min_match_share = 0.25;
+    double min_match_lead = 3.0;
+    // A material colour that more than this share of the band matches (a pale or
+    // dark part the sky or ground share) is left out of the count.
+    double max_shared_share = 0.05;
     // Without: the share of the rectangle's pixels whose colour the band around the
     // rectangle (sky, ground) does not hold.
     double min_foreign_share = 0.15;
 };
-// Judges the largest visible animal of the probe on the frame.
+// Judges the visible animal of the probe with the most pixels clear of the centre.
 FrameVerdict check_animal(const ImageFile& frame, const Probe& probe, const AnimalOptions& options);
 
 } // namespace engine::render::checks

@@ -164,14 +164,14 @@ TEST(FrameChecks, AnimalWhereTheCameraPutsIt)
     const glm::ivec3 hide{120, 75, 40};
     engine::ImageFile drawn = landscape();
     // Shaded sides of a brown body, lit top.
-    fill(drawn, {140, 80}, {180, 110}, hide);
-    fill(drawn, {140, 80}, {180, 86}, hide * 3 / 2);
-    fill(drawn, {170, 86}, {180, 110}, hide / 2);
+    fill(drawn, {200, 110}, {240, 140}, hide);
+    fill(drawn, {200, 110}, {240, 116}, hide * 3 / 2);
+    fill(drawn, {230, 116}, {240, 140}, hide / 2);
 
     checks::ProbeAnimal stag;
     stag.name = "Stag";
-    stag.min = {138, 78};
-    stag.max = {182, 112};
+    stag.min = {198, 108};
+    stag.max = {242, 142};
     stag.visible = true;
     stag.colours = {glm::vec3(hide) / 255.0f};
     checks::Probe probe{W, H, {stag}};
@@ -185,6 +185,17 @@ TEST(FrameChecks, AnimalWhereTheCameraPutsIt)
     no_colours.animals[0].colours.clear();
     checks::Probe no_colours_elsewhere = elsewhere;
     no_colours_elsewhere.animals[0].colours.clear();
+    // Drawn under the crosshair, which covers it: nothing to judge.
+    engine::ImageFile centred = landscape();
+    fill(centred, {145, 80}, {175, 100}, hide);
+    checks::Probe under_crosshair = probe;
+    under_crosshair.animals[0].min = {143, 78};
+    under_crosshair.animals[0].max = {177, 102};
+    // Pale and dark parts like the sky and the ground prove nothing by themselves.
+    checks::Probe shared_colours = probe;
+    shared_colours.animals[0].colours = {glm::vec3(100, 150, 200) / 255.0f, glm::vec3(160, 130, 72) / 255.0f};
+    checks::Probe some_shared = probe;
+    some_shared.animals[0].colours.push_back(glm::vec3(100, 150, 200) / 255.0f);
     checks::Probe wrong_colour = probe;
     wrong_colour.animals[0].colours = {glm::vec3(0.2f, 0.3f, 0.9f)};
     // A far animal beside the near one: the near one is judged.
@@ -208,7 +219,10 @@ TEST(FrameChecks, AnimalWhereTheCameraPutsIt)
                           {"no colours, drawn", drawn, no_colours, true},
                           {"no colours, nothing there", drawn, no_colours_elsewhere, false},
                           {"drawn in other colours", drawn, wrong_colour, false},
-                          {"the nearest of two", drawn, two, true}};
+                          {"only colours the surroundings share", landscape(), shared_colours, false},
+                          {"drawn, one colour shared with the sky", drawn, some_shared, true},
+                          {"the nearest of two", drawn, two, true},
+                          {"under the crosshair", centred, under_crosshair, false}};
     for (const Case& c : cases) {
         const checks::FrameVerdict v = checks::check_animal(c.frame, c.probe, {});
         EXPECT_EQ(v.ok, c.ok) << c.what << ": " << v.detail;
