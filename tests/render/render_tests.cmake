@@ -63,6 +63,9 @@ set_tests_properties(render.mission.desert_animal PROPERTIES DISABLED TRUE)
 # The probe and the animal check on a field of the render tests' own: an animal of
 # one material colour beside a stone, drawn where the camera projects it.
 add_render_test("fixture.animal" 355 "animal" SCENE Field FRAMES 10 CONTENT ${PROJECT_SOURCE_DIR}/tests/render/fixture)
+# The industry map in play the same way. Its crosshair is a 10-pixel mark, too small
+# for the crosshair check to see.
+add_render_test("mission.industry_hunt" 347 "world" JOURNEY story-industry UNTIL "press \"Play\"" FRAMES 150)
 # The night level of the industry map through the goggles: the bot wins the levels
 # before it without a window, switches the goggles on, and three frames later the
 # frame reads green.
