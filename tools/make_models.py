@@ -14,8 +14,7 @@ the model's right, as it is the game's).
 Animals are animated by node animations only (rotation and translation channels,
 linear keys). Their clips carry the names their templates use: "Idle", "Walk",
 "Run", "Death" (not looping: it ends on the animal's side and stays there), and
-"Attack" for those that bite; birds add "Fly". A name a template spells otherwise
-("walk") is written as a copy under that name too.
+"Attack" for those that bite; birds add "Fly".
 
 Only the standard library is used, and the output depends on nothing but this
 file: running it again writes the same bytes. `--check` parses every file back,
@@ -356,7 +355,7 @@ def legs_cycle(clip, phases, swing, knee, hind_knee=None):
         clip.cycle("Leg" + leg + "Low", lambda u, o=off, k=k: (k * max(0.0, -_c(u, 1, o)), 0.0, 0.0))
 
 
-def quadruped_clips(m, lengths, body_h, body_r, herbivore=True, gallop=True, aliases=None):
+def quadruped_clips(m, lengths, body_h, body_r, herbivore=True, gallop=True):
     """Idle, Walk, Run, Death (and Attack when the model has a Jaw) for a four-legged model.
 
     body_h: the height of the body's centre above the ground; body_r: half the body's
@@ -429,12 +428,6 @@ def quadruped_clips(m, lengths, body_h, body_r, herbivore=True, gallop=True, ali
         atk.rot("Tail", list(zip(ts, [(0, 0, 0), (-25, 0, 0), (-35, 0, 0), (-20, 0, 0), (0, 0, 0)])))
         clips.append(atk)
 
-    for alias, src in (aliases or {}).items():
-        orig = next(c for c in clips if c.name == src)
-        copy = Clip(m, alias, lengths.get(alias, orig.length))
-        scale = copy.length / orig.length
-        copy.channels = {k: [(t * scale, v) for t, v in keys] for k, keys in orig.channels.items()}
-        clips.append(copy)
     m.clips = clips
 
 
@@ -754,8 +747,8 @@ def make_boar():
         hip_y = -0.12
         total = body_h + hip_y
         leg(body, name, (x, hip_y, z), total * 0.5, total * 0.5, 0.16, 0.09, 0.07, legm, hoof=0.05)
-    quadruped_clips(m, {"Idle": 1.0, "Walk": 1.0, "Run": 0.6, "Death": 1.2, "Attack": 1.0}, body_h, 0.34,
-                    herbivore=True, gallop=False, aliases={"walk": "Walk", "run": "Run", "attack": "Attack"})
+    quadruped_clips(m, {"Idle": 2.0, "Walk": 1.0, "Run": 0.6, "Death": 1.2, "Attack": 0.8}, body_h, 0.34,
+                    herbivore=True, gallop=False)
     return m
 
 
@@ -1009,6 +1002,786 @@ def make_eagle():
                  legs_len=0.14, tail_len=0.28, duck=False)
 
 
+# ---------------------------------------------------------------------------
+# [WEAPONS] First-person rifles: the origin at the grip, the bore along +Z at
+# BORE above it, the stock behind (-Z). A node "Muzzle" marks the barrel's end.
+
+BORE = 0.065
+
+
+def make_rifle(name, spec):
+    """spec: the look of one rifle (see WEAPONS)."""
+    mats = {"Stock": spec["stock"], "Metal": (0.16, 0.17, 0.19, 0.8, 0.35), "Dark": (0.07, 0.07, 0.08, 0.2, 0.6),
+            "Accent": spec.get("accent", (0.75, 0.6, 0.25, 0.9, 0.3)), "Lens": (0.12, 0.25, 0.45, 0.3, 0.1)}
+    if "furniture" in spec:
+        mats["Furniture"] = spec["furniture"]
+    furn = "Furniture" if "furniture" in spec else "Stock"
+    m = Model(name, mats)
+    root = m.root
+    rec_len = spec["receiver"]
+    rec = root.child("Receiver")
+    rec.add("Metal", box(0.05, 0.065, rec_len), at=(0, BORE - 0.005, rec_len / 2 - 0.08))
+    rec.add("Dark", box(0.012, 0.025, 0.07), at=(0, -0.005, 0.0))                       # trigger guard
+    rec.add("Dark", box(0.01, 0.035, 0.01), at=(0, -0.01, 0.035))
+    rec.add("Metal", box(0.006, 0.03, 0.008), at=(0, 0.005, 0.0))                      # trigger
+    front = rec_len - 0.08
+    # stock
+    stock = root.child("Stock")
+    sl = spec["stock_len"]
+    if spec["style"] == "classic":
+        c = [(-0.022, -0.005, -0.02), (0.022, -0.005, -0.02), (0.022, -0.12, -sl), (-0.022, -0.12, -sl),
+             (-0.026, 0.075, -0.02), (0.026, 0.075, -0.02), (0.026, 0.055, -sl), (-0.026, 0.055, -sl)]
+        # corners: bottom ring (front-bottom, back-bottom) paired with top ring, ordered round the edge
+        stock.add("Stock", hull8([c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]]))
+        stock.add("Stock", taper(0.04, 0.06, 0.045, 0.05, 0.09, y0=-0.085, shift=(0, 0.02)), at=(0, 0, -0.02))  # wrist
+        stock.add("Dark", box(0.048, 0.185, 0.015), at=(0, -0.03, -sl - 0.005))                                # butt pad
+    else:
+        stock.add(furn, taper(0.035, 0.05, 0.03, 0.045, 0.11, y0=-0.11, shift=(0, 0.03)), at=(0, 0, -0.01),
+                  rot=(-12, 0, 0))                                                                            # pistol grip
+        stock.add("Dark", box(0.03, 0.03, 0.12), at=(0, BORE - 0.01, -0.13))                                  # buffer tube
+        stock.add(furn, hull8([(-0.024, -0.02, -0.14), (0.024, -0.02, -0.14), (0.024, -0.1, -sl), (-0.024, -0.1, -sl),
+                               (-0.024, 0.08, -0.14), (0.024, 0.08, -0.14), (0.024, 0.075, -sl), (-0.024, 0.075, -sl)]))
+        stock.add("Dark", box(0.05, 0.18, 0.015), at=(0, -0.012, -sl - 0.005))
+        if spec["style"] == "thumbhole":
+            stock.add("Stock", box(0.05, 0.025, 0.2), at=(0, -0.005, -0.12))
+    # fore-end or handguard under the barrel
+    hg = spec["handguard"]
+    fore = root.child("Handguard")
+    if spec["style"] == "classic":
+        fore.add("Stock", taper(0.044, hg, 0.05, hg, 0.045, y0=BORE - 0.05), at=(0, 0, front + hg / 2 - 0.02))
+    else:
+        fore.add(furn, box(0.052, 0.055, hg), at=(0, BORE - 0.005, front + hg / 2))
+        for i in range(int(hg / 0.04)):                                                 # rail slots
+            fore.add("Dark", box(0.056, 0.012, 0.018), at=(0, BORE + 0.026, front + 0.02 + i * 0.04))
+    # barrel and muzzle
+    bl = spec["barrel"]
+    br = spec.get("barrel_r", 0.011)
+    barrel = root.child("Barrel")
+    barrel.add("Metal", cylinder(br * 1.15, br, bl, seg=10), at=(0, BORE, front), rot=(90, 0, 0))
+    end = front + bl
+    if spec.get("brake"):
+        barrel.add("Dark", cylinder(br * 1.6, br * 1.6, 0.07, seg=8), at=(0, BORE, end - 0.01), rot=(90, 0, 0))
+        end += 0.06
+    if spec.get("sight") == "iron":
+        barrel.add("Dark", box(0.006, 0.02, 0.01), at=(0, BORE + br + 0.01, end - 0.03))
+    muzzle = root.child("Muzzle", (0, BORE, end))
+    del muzzle
+    # optic
+    sight = spec.get("sight", "scope")
+    optic = root.child("Optic")
+    top = BORE + 0.033
+    if sight == "scope":
+        ln, obj, tube = spec["scope"]
+        y = top + 0.012 + obj
+        z0 = spec.get("scope_z", -0.05)
+        optic.add("Dark", cylinder(tube, tube, ln, seg=12), at=(0, y, z0), rot=(90, 0, 0))
+        optic.add("Dark", cylinder(tube, obj, 0.05, seg=12), at=(0, y, z0 + ln), rot=(90, 0, 0))
+        optic.add("Dark", cylinder(obj, obj, 0.06, seg=12), at=(0, y, z0 + ln + 0.05), rot=(90, 0, 0))
+        optic.add("Lens", cylinder(obj * 0.85, obj * 0.85, 0.004, seg=12), at=(0, y, z0 + ln + 0.108), rot=(90, 0, 0))
+        optic.add("Dark", cylinder(tube * 1.35, tube * 1.35, 0.07, seg=12), at=(0, y, z0 - 0.07), rot=(90, 0, 0))
+        optic.add("Lens", cylinder(tube * 1.1, tube * 1.1, 0.004, seg=12), at=(0, y, z0 - 0.074), rot=(90, 0, 0))
+        optic.add("Dark", cylinder(tube * 1.1, tube * 1.1, 0.03, seg=8), at=(0, y + tube, z0 + ln * 0.45))  # turret
+        optic.add("Accent", cylinder(tube * 1.12, tube * 1.12, 0.006, seg=8), at=(0, y, z0 + ln - 0.004), rot=(90, 0, 0))
+        for mz in (z0 + 0.03, z0 + ln - 0.04):                                         # rings
+            optic.add("Dark", box(0.02, y - top, 0.02), at=(0, (y + top) / 2, mz))
+    elif sight == "dot":
+        optic.add("Dark", box(0.035, 0.04, 0.06), at=(0, top + 0.025, 0.04))
+        optic.add("Dark", cylinder(0.02, 0.02, 0.05, seg=10), at=(0, top + 0.055, 0.015), rot=(90, 0, 0))
+        optic.add("Lens", cylinder(0.016, 0.016, 0.004, seg=10), at=(0, top + 0.055, 0.066), rot=(90, 0, 0))
+        optic.add("Accent", box(0.004, 0.004, 0.004), at=(0, top + 0.055, 0.07))
+    # magazine
+    if spec.get("magazine"):
+        mw, mh, md, tilt = spec["magazine"]
+        mag = root.child("Magazine", (0, BORE - 0.035, 0.07))
+        mag.add("Dark", box(mw, mh, md), at=(0, -mh / 2, 0), rot=(tilt, 0, 0))
+    # bolt handle on the right
+    if spec.get("bolt", True):
+        bolt = root.child("Bolt", (0.03, BORE + 0.005, -0.02))
+        bolt.add("Metal", cylinder(0.005, 0.005, 0.06, seg=6), rot=(0, 0, -80))
+        bolt.add("Metal", ellipsoid(0.011, 0.011, 0.011, seg=8, rings=5), at=(0.06, -0.012, 0))
+    if spec.get("bipod"):
+        bip = root.child("Bipod", (0, BORE - 0.03, front + hg - 0.04))
+        for sx in (-1, 1):
+            bip.add("Dark", cylinder(0.006, 0.006, 0.2, seg=6), at=(sx * 0.015, 0, 0), rot=(-100, 0, sx * 4))
+    if spec.get("sling"):
+        root.child("Sling").add("Metal", box(0.004, 0.02, 0.02), at=(0, -0.005, front + hg - 0.05))
+    return m
+
+
+WEAPONS = {
+    # Free Hunting's rack: a hunting rifle, a sniper rifle, a carbine
+    "Rifle": {"stock": (0.55, 0.3, 0.13), "style": "classic", "stock_len": 0.36, "receiver": 0.2, "handguard": 0.28,
+              "barrel": 0.52, "scope": (0.26, 0.024, 0.013), "sling": True},
+    "Sniper": {"stock": (0.2, 0.24, 0.18), "style": "thumbhole", "stock_len": 0.38, "receiver": 0.24,
+               "handguard": 0.32, "barrel": 0.72, "barrel_r": 0.014, "brake": True, "scope": (0.34, 0.034, 0.016),
+               "bipod": True, "accent": (0.1, 0.5, 0.15, 0.3, 0.4)},
+    "Carbine": {"stock": (0.1, 0.1, 0.11), "style": "tactical", "stock_len": 0.3, "receiver": 0.2, "handguard": 0.26,
+                "barrel": 0.3, "sight": "dot", "magazine": (0.028, 0.16, 0.07, 12), "bolt": False,
+                "accent": (0.9, 0.1, 0.1, 0.0, 0.3)},
+    # Desert Hunting's rack: a light scout rifle, a marksman rifle, a long-range rifle
+    "Scout": {"stock": (0.78, 0.67, 0.46), "style": "tactical", "stock_len": 0.3, "receiver": 0.18, "handguard": 0.2,
+              "barrel": 0.38, "scope": (0.16, 0.02, 0.012), "scope_z": 0.02, "magazine": (0.026, 0.1, 0.06, 5),
+              "furniture": (0.72, 0.6, 0.4)},
+    "Marksman": {"stock": (0.35, 0.38, 0.23), "style": "tactical", "stock_len": 0.34, "receiver": 0.22,
+                 "handguard": 0.34, "barrel": 0.5, "brake": True, "scope": (0.26, 0.028, 0.014),
+                 "magazine": (0.03, 0.12, 0.075, 8), "bolt": False},
+    "Longshot": {"stock": (0.4, 0.17, 0.07), "style": "classic", "stock_len": 0.4, "receiver": 0.26, "handguard": 0.36,
+                 "barrel": 0.82, "barrel_r": 0.013, "brake": True, "scope": (0.4, 0.04, 0.017), "bipod": True,
+                 "accent": (0.8, 0.65, 0.2, 0.9, 0.3)},
+}
+
+
+# ---------------------------------------------------------------------------
+# [VEHICLES] The ride's bikes and quad, each with its rider, the wheels where the
+# Look templates put them (their centres 0.35 m above the origin), and the
+# helicopter of the canyon.
+
+WHEEL_Y = 0.35
+
+
+def wheel(part, name, at, radius, width, rim=(0.0, 0.0, 0.0)):
+    w = part.child(name, at)
+    w.add("Tyre", cylinder(radius, radius, width, seg=16, y0=-width / 2), rot=(0, 0, 90))
+    w.add("Chrome", cylinder(radius * 0.62, radius * 0.62, width * 1.08, seg=12, y0=-width * 0.54), rot=(0, 0, 90))
+    w.add("Dark", cylinder(radius * 0.2, radius * 0.2, width * 1.2, seg=8, y0=-width * 0.6), rot=(0, 0, 90))
+    return w
+
+
+def rider(root, colour_mat, lean=10.0, seat=(0.0, 0.95, -0.2), reach=0.5, quad=False):
+    """A seated rider in a white suit with a helmet of the bike's colour."""
+    r = root.child("Rider", seat)
+    r.add("Suit", taper(0.36, 0.22, 0.42, 0.26, 0.55, y0=0.0, shift=(0, 0.1)), rot=(lean, 0, 0))
+    r.add("Suit", box(0.36, 0.14, 0.3), at=(0, 0.02, 0.0))                          # hips
+    r.add("Suit", cylinder(0.06, 0.06, 0.12, seg=6), at=(0, 0.52, 0.1))                  # neck
+    helmet = r.child("Helmet", (0, 0.7, 0.14))
+    helmet.add(colour_mat, ellipsoid(0.16, 0.16, 0.18))
+    helmet.add("Visor", box(0.24, 0.08, 0.06), at=(0, 0.01, 0.15))
+    for sx in (-1, 1):
+        # arms from the shoulders to the bars, legs from the hips to the pegs
+        r.add("Suit", taper(0.08, 0.08, 0.1, 0.1, reach, y0=0.0), at=(sx * 0.2, 0.48, 0.12), rot=(115, 0, -sx * 8))
+        r.add("Dark", box(0.08, 0.07, 0.1), at=(sx * 0.24, 0.28, 0.12 + reach * 0.85))  # gloves
+        r.add("Suit", taper(0.13, 0.13, 0.14, 0.14, 0.42, y0=0.0), at=(sx * 0.16, 0.0, 0.05), rot=(100, 0, 0))
+        r.add("Suit", taper(0.1, 0.1, 0.12, 0.12, 0.42, y0=-0.42), at=(sx * (0.2 if quad else 0.17), 0.0, 0.46),
+              rot=(-20, 0, 0))
+        r.add("Dark", box(0.11, 0.1, 0.22), at=(sx * (0.2 if quad else 0.17), -0.42, 0.36))  # boots
+    return r
+
+
+def _vehicle_mats(paint):
+    return {"Paint": paint, "Tyre": (0.07, 0.07, 0.08, 0.0, 0.9), "Chrome": (0.75, 0.76, 0.78, 1.0, 0.2),
+            "Dark": (0.12, 0.12, 0.13, 0.3, 0.5), "Seat": (0.1, 0.09, 0.09, 0.0, 0.7), "Suit": (0.92, 0.92, 0.9),
+            "Visor": (0.1, 0.15, 0.25, 0.5, 0.1), "White": (0.95, 0.95, 0.95), "Lamp": (1.0, 0.95, 0.7)}
+
+
+def make_look1():
+    """Street bike: red tank and frame, chrome fork, black seat."""
+    m = Model("Look1", _vehicle_mats((0.85, 0.1, 0.08, 0.3, 0.35)))
+    b = m.root.child("Bike")
+    wheel(b, "WheelFront", (0, WHEEL_Y, 0.7), 0.35, 0.14)
+    wheel(b, "WheelRear", (0, WHEEL_Y, -0.7), 0.35, 0.18)
+    b.add("Paint", taper(0.3, 0.5, 0.34, 0.45, 0.22, y0=0.86, shift=(0, -0.02)), at=(0, 0, 0.22))        # tank
+    b.add("Dark", taper(0.2, 0.9, 0.16, 1.0, 0.28, y0=0.55), at=(0, 0, -0.05))                        # frame
+    b.add("Dark", box(0.3, 0.28, 0.4), at=(0, 0.5, 0.05))                                            # engine
+    b.add("Chrome", cylinder(0.04, 0.04, 0.6, seg=6), at=(0.14, 0.38, -0.05), rot=(98, 0, 0))          # exhaust
+    b.add("Seat", box(0.26, 0.08, 0.5), at=(0, 0.98, -0.3))
+    b.add("Paint", taper(0.22, 0.4, 0.12, 0.3, 0.12, y0=0.86), at=(0, 0, -0.6))                        # tail
+    for sx in (-1, 1):
+        b.add("Chrome", cylinder(0.025, 0.025, 0.62, seg=6), at=(sx * 0.08, WHEEL_Y, 0.7), rot=(-25, 0, 0))  # fork
+    b.add("Chrome", cylinder(0.02, 0.02, 0.7, seg=6, y0=-0.35), at=(0, 1.02, 0.55), rot=(0, 0, 90))     # bars
+    b.add("Lamp", cylinder(0.08, 0.08, 0.05, seg=10), at=(0, 0.9, 0.78), rot=(90, 0, 0))
+    b.add("Paint", taper(0.16, 0.06, 0.16, 0.06, 0.1, y0=0.66), at=(0, 0, 0.72))                      # mudguard
+    rider(m.root, "Paint")
+    return m
+
+
+def make_look2():
+    """Sport bike: blue fairing with a white screen and tail."""
+    m = Model("Look2", _vehicle_mats((0.1, 0.3, 0.85, 0.3, 0.3)))
+    b = m.root.child("Bike")
+    wheel(b, "WheelFront", (0, WHEEL_Y, 0.8), 0.3, 0.14)
+    wheel(b, "WheelRear", (0, WHEEL_Y, -0.8), 0.3, 0.2)
+    b.add("Paint", taper(0.3, 1.3, 0.3, 1.1, 0.35, y0=0.35), at=(0, 0, 0.0))                          # frame and belly
+    b.add("Paint", taper(0.46, 0.55, 0.3, 0.35, 0.45, y0=0.45, shift=(0, -0.05)), at=(0, 0, 0.6))      # fairing
+    b.add("White", taper(0.3, 0.06, 0.22, 0.04, 0.22, y0=0.88, shift=(0, -0.12)), at=(0, 0, 0.72), rot=(-10, 0, 0))
+    b.add("Lamp", box(0.22, 0.08, 0.04), at=(0, 0.72, 0.88))
+    b.add("White", taper(0.3, 0.5, 0.14, 0.3, 0.2, y0=0.75, shift=(0, -0.1)), at=(0, 0, -0.62))       # tail
+    b.add("Seat", box(0.28, 0.08, 0.5), at=(0, 0.88, -0.18))
+    b.add("Paint", taper(0.32, 0.45, 0.28, 0.38, 0.16, y0=0.8), at=(0, 0, 0.22))                      # tank
+    b.add("Dark", box(0.28, 0.3, 0.45), at=(0, 0.4, 0.0))
+    for sx in (-1, 1):
+        b.add("Chrome", cylinder(0.025, 0.025, 0.55, seg=6), at=(sx * 0.09, WHEEL_Y, 0.8), rot=(-24, 0, 0))
+    b.add("Chrome", cylinder(0.05, 0.04, 0.5, seg=6), at=(0.12, 0.5, -0.35), rot=(-70, 0, 0))            # exhaust
+    rider(m.root, "Paint", lean=30.0, seat=(0, 0.9, -0.2), reach=0.55)
+    return m
+
+
+def make_look3():
+    """Dirt bike: orange plastics, high fender, number plate, long seat, knobbly wheels."""
+    m = Model("Look3", _vehicle_mats((0.98, 0.45, 0.05, 0.1, 0.5)))
+    b = m.root.child("Bike")
+    wheel(b, "WheelFront", (0, WHEEL_Y, 0.75), 0.425, 0.14)
+    wheel(b, "WheelRear", (0, WHEEL_Y, -0.7), 0.425, 0.18)
+    for i in range(12):                                                               # knobs on the tyres
+        a = 2 * math.pi * i / 12
+        for z in (0.75, -0.7):
+            b.add("Tyre", box(0.16, 0.06, 0.06), at=(0, WHEEL_Y + 0.43 * math.cos(a), z + 0.43 * math.sin(a)),
+                  rot=(math.degrees(-a), 0, 0))
+    b.add("Dark", taper(0.14, 1.0, 0.14, 0.9, 0.35, y0=0.45), at=(0, 0, 0.0))
+    b.add("Dark", box(0.26, 0.3, 0.35), at=(0, 0.55, 0.05))
+    b.add("Paint", taper(0.3, 0.4, 0.28, 0.5, 0.2, y0=0.85), at=(0, 0, 0.25))                          # tank
+    b.add("Seat", box(0.26, 0.08, 0.85), at=(0, 1.02, -0.2))
+    b.add("Paint", taper(0.22, 0.6, 0.18, 0.5, 0.08, y0=0.92, shift=(0, -0.1)), at=(0, 0, -0.6))       # rear fender
+    b.add("Paint", box(0.22, 0.05, 0.55), at=(0, 0.95, 0.85), rot=(-12, 0, 0))                          # front fender
+    b.add("White", box(0.3, 0.3, 0.03), at=(0, 1.0, 0.93), rot=(-15, 0, 0))                             # number plate
+    b.add("Dark", box(0.06, 0.16, 0.04), at=(0, 1.0, 0.95), rot=(-15, 0, 0))
+    for sx in (-1, 1):
+        b.add("Chrome", cylinder(0.03, 0.03, 0.8, seg=6), at=(sx * 0.09, WHEEL_Y, 0.75), rot=(-22, 0, 0))
+    b.add("Dark", cylinder(0.02, 0.02, 0.9, seg=6, y0=-0.45), at=(0, 1.2, 0.62), rot=(0, 0, 90))
+    b.add("Chrome", cylinder(0.045, 0.04, 0.6, seg=6), at=(0.15, 0.75, -0.2), rot=(-100, 0, 0))
+    rider(m.root, "Paint", lean=18.0, seat=(0, 1.05, -0.25), reach=0.55)
+    return m
+
+
+def make_look4():
+    """Chopper: long raked chrome fork, ape-hanger bars, low seat, sissy bar, all black."""
+    m = Model("Look4", _vehicle_mats((0.08, 0.08, 0.09, 0.6, 0.25)))
+    b = m.root.child("Bike")
+    wheel(b, "WheelFront", (0, WHEEL_Y, 1.1), 0.3, 0.1)
+    wheel(b, "WheelRear", (0, WHEEL_Y, -0.75), 0.375, 0.24)
+    b.add("Paint", taper(0.16, 1.5, 0.14, 1.4, 0.2, y0=0.4), at=(0, 0, 0.15))
+    b.add("Paint", taper(0.26, 0.5, 0.2, 0.45, 0.22, y0=0.72), at=(0, 0, 0.35))                         # tank
+    b.add("Chrome", box(0.3, 0.32, 0.38), at=(0, 0.5, 0.05))                                             # engine
+    b.add("Chrome", cylinder(0.08, 0.08, 0.3, seg=8), at=(0.1, 0.75, 0.1), rot=(0, 0, 20))
+    b.add("Chrome", cylinder(0.08, 0.08, 0.3, seg=8), at=(-0.1, 0.75, 0.1), rot=(0, 0, -20))
+    b.add("Seat", box(0.38, 0.1, 0.55), at=(0, 0.62, -0.4))
+    for sx in (-1, 1):
+        b.add("Chrome", cylinder(0.022, 0.022, 1.2, seg=6), at=(sx * 0.07, WHEEL_Y, 1.1), rot=(-35, 0, 0))   # fork
+        b.add("Chrome", cylinder(0.02, 0.02, 0.45, seg=6), at=(sx * 0.3, 1.0, 0.6))                       # ape hangers
+        b.add("Chrome", cylinder(0.02, 0.02, 0.55, seg=6), at=(sx * 0.12, 0.62, -0.65), rot=(-10, 0, 0))  # sissy bar
+        b.add("Chrome", cylinder(0.04, 0.045, 1.0, seg=6), at=(sx * 0.17, 0.3, 0.15), rot=(-95, 0, 0))    # pipes
+    b.add("Chrome", cylinder(0.02, 0.02, 0.62, seg=6, y0=-0.31), at=(0, 1.45, 0.6), rot=(0, 0, 90))
+    b.add("Chrome", cylinder(0.02, 0.02, 0.26, seg=6, y0=-0.13), at=(0, 1.17, -0.7), rot=(0, 0, 90))
+    b.add("Lamp", cylinder(0.09, 0.09, 0.06, seg=10), at=(0, 0.95, 0.85), rot=(90, 0, 0))
+    b.add("Paint", taper(0.3, 0.5, 0.3, 0.5, 0.05, y0=0.74), at=(0, 0, -0.78))                           # fender
+    r = rider(m.root, "Paint", lean=-8.0, seat=(0, 0.7, -0.4), reach=0.62)
+    r.add("Paint", box(0.44, 0.5, 0.3), at=(0, 0.3, -0.02))                                           # leather jacket
+    return m
+
+
+def make_look5():
+    """Quad: green body and nose, four fat wheels, a luggage rack."""
+    m = Model("Look5", _vehicle_mats((0.15, 0.6, 0.2, 0.2, 0.45)))
+    b = m.root.child("Quad")
+    for name, x, z, r in (("WheelFrontLeft", -0.5, 0.6, 0.35), ("WheelFrontRight", 0.5, 0.6, 0.35),
+                          ("WheelRearLeft", -0.5, -0.6, 0.375), ("WheelRearRight", 0.5, -0.6, 0.375)):
+        wheel(b, name, (x, WHEEL_Y, z), r, 0.28)
+    b.add("Paint", taper(0.8, 1.3, 0.7, 1.1, 0.35, y0=0.42), at=(0, 0, 0))
+    b.add("Paint", taper(0.75, 0.45, 0.6, 0.3, 0.22, y0=0.62, shift=(0, 0.05)), at=(0, 0, 0.68))         # nose
+    for sx in (-1, 1):
+        b.add("Paint", taper(0.34, 0.6, 0.3, 0.55, 0.06, y0=0.72), at=(sx * 0.5, 0, 0.6))                # fenders
+        b.add("Paint", taper(0.34, 0.6, 0.3, 0.55, 0.06, y0=0.75), at=(sx * 0.5, 0, -0.6))
+        b.add("Lamp", box(0.12, 0.08, 0.04), at=(sx * 0.2, 0.75, 0.95))
+    b.add("Seat", box(0.38, 0.12, 0.6), at=(0, 0.83, -0.2))
+    b.add("Dark", box(0.4, 0.35, 0.5), at=(0, 0.4, 0.0))
+    b.add("Chrome", cylinder(0.03, 0.03, 0.3, seg=6), at=(0, 0.8, 0.45))
+    b.add("Chrome", cylinder(0.022, 0.022, 0.9, seg=6, y0=-0.45), at=(0, 1.05, 0.45), rot=(0, 0, 90))
+    b.add("Chrome", box(0.8, 0.04, 0.35), at=(0, 0.9, -0.65))                                            # rack
+    for sx in (-0.38, 0.0, 0.38):
+        b.add("Chrome", box(0.03, 0.06, 0.35), at=(sx, 0.93, -0.65))
+    rider(m.root, "Paint", lean=8.0, seat=(0, 0.9, -0.2), reach=0.5, quad=True)
+    return m
+
+
+def make_helicopter():
+    """A small blue helicopter without its rotors (they turn on their own objects)."""
+    mats = {"Paint": (0.12, 0.35, 0.8, 0.3, 0.35), "Glass": (0.55, 0.75, 0.9, 0.4, 0.1),
+            "Dark": (0.12, 0.12, 0.13, 0.4, 0.5), "White": (0.95, 0.95, 0.95)}
+    m = Model("Helicopter", mats)
+    h = m.root.child("Body", (0, 1.0, 0))
+    h.add("Paint", ellipsoid(0.85, 0.75, 1.6, seg=14, rings=8))
+    h.add("Glass", ellipsoid(0.75, 0.55, 0.7, seg=12, rings=6), at=(0, 0.12, 0.95))
+    h.add("White", box(1.72, 0.12, 2.2), at=(0, -0.15, -0.1))
+    h.add("Paint", taper(0.45, 0.45, 0.2, 0.25, 3.4, y0=0.0), at=(0, 0.2, -1.2), rot=(-92, 0, 0))       # boom
+    h.add("Paint", taper(0.08, 0.7, 0.06, 0.4, 0.9, y0=0.0, shift=(0, -0.25)), at=(0, 0.2, -4.3))       # fin
+    h.add("Paint", box(1.2, 0.06, 0.35), at=(0, 0.3, -3.9))                                           # tailplane
+    h.add("Dark", cylinder(0.25, 0.2, 0.3, seg=10), at=(0, 0.72, 0))                                   # mast
+    for sx in (-1, 1):
+        h.add("Dark", cylinder(0.04, 0.04, 2.6, seg=6, y0=-1.3), at=(sx * 0.7, -0.95, 0.1), rot=(90, 0, 0))  # skids
+        h.add("Dark", cylinder(0.03, 0.03, 0.5, seg=5), at=(sx * 0.6, -0.95, 0.6), rot=(0, 0, sx * 20))
+        h.add("Dark", cylinder(0.03, 0.03, 0.5, seg=5), at=(sx * 0.6, -0.95, -0.5), rot=(0, 0, sx * 20))
+    return m
+
+
+VEHICLES = {"Look1": make_look1, "Look2": make_look2, "Look3": make_look3, "Look4": make_look4, "Look5": make_look5,
+            "Helicopter": make_helicopter}
+
+
+# ---------------------------------------------------------------------------
+# [PROPS] Scenery: plants and rocks for the maps, the industry yard's buildings
+# at the sizes of their colliders. Rocks are one metre each way (scale them to
+# the collider); everything else is drawn at its own size.
+
+
+def _rng(seed):
+    """A small deterministic generator (the same numbers on every machine)."""
+    state = [seed & 0xFFFFFFFF or 1]
+
+    def next_float():
+        x = state[0]
+        x ^= (x << 13) & 0xFFFFFFFF
+        x ^= x >> 17
+        x ^= (x << 5) & 0xFFFFFFFF
+        state[0] = x & 0xFFFFFFFF
+        return state[0] / 4294967296.0
+    return next_float
+
+
+def lumpy(rx, ry, rz, seed, amount=0.18, seg=9, rings=6, flat_bottom=True):
+    """A rock: an ellipsoid with its points pushed in and out, flat faces, sitting on y=0."""
+    rnd = _rng(seed)
+    base = ellipsoid(1.0, 1.0, 1.0, seg=seg, rings=rings)
+    pushed = {}
+    s = Solid()
+    for a, b, c in base.tri:
+        pts = []
+        for i in (a, b, c):
+            p = base.pos[i]
+            key = (round(p[0], 4), round(p[1], 4), round(p[2], 4))
+            if key not in pushed:
+                pushed[key] = 1.0 + amount * (2 * rnd() - 1)
+            k = pushed[key]
+            y = p[1] * ry * k
+            if flat_bottom:
+                y = max(y, -ry * 0.2)
+            pts.append((p[0] * rx * k, y + ry * 0.2 if flat_bottom else y, p[2] * rz * k))
+        s.flat_face(pts, (0.0, ry * 0.2 if flat_bottom else 0.0, 0.0))
+    return s
+
+
+def make_rock(name, seed, colour, dark, amount=0.22):
+    m = Model(name, {"Rock": colour, "Dark": dark})
+    r = m.root.child("Stone")
+    # one metre across and one high from the ground up, so that a child object scaled
+    # to a collider's size covers it
+    r.add("Rock", _scaled(lumpy(0.5, 0.5, 0.5, seed, amount), 1.0, 1.0 / 1.2, 1.0))
+    r.add("Dark", _scaled(lumpy(0.22, 0.2, 0.2, seed + 7, amount), 1.0, 1.0, 1.0), at=(0.3, 0.0, -0.25))
+    return m
+
+
+def _scaled(solid, sx, sy, sz):
+    out = Solid()
+    out.pos = [(p[0] * sx, p[1] * sy, p[2] * sz) for p in solid.pos]
+    out.nrm = [_norm((n[0] / sx, n[1] / sy, n[2] / sz)) for n in solid.nrm]
+    out.tri = list(solid.tri)
+    return out
+
+
+def make_tree():
+    m = Model("Tree", {"Bark": (0.4, 0.27, 0.16), "Leaf": (0.22, 0.55, 0.18), "Leaf2": (0.3, 0.62, 0.2)})
+    t = m.root.child("Trunk")
+    t.add("Bark", cylinder(0.28, 0.2, 3.2, seg=8))
+    t.add("Bark", cylinder(0.12, 0.07, 1.4, seg=6), at=(0, 2.4, 0), rot=(0, 0, -40))
+    t.add("Bark", cylinder(0.1, 0.06, 1.2, seg=6), at=(0, 2.6, 0), rot=(35, 0, 25))
+    c = m.root.child("Crown", (0, 4.6, 0))
+    for i, (x, y, z, r) in enumerate(((0, 0, 0, 1.8), (1.1, -0.4, 0.3, 1.2), (-1.0, -0.3, -0.4, 1.3),
+                                      (0.2, 0.9, -0.6, 1.1), (-0.3, 0.5, 1.0, 1.1))):
+        c.add("Leaf" if i % 2 == 0 else "Leaf2", lumpy(r, r * 0.85, r, 31 + i, 0.12, seg=10, rings=6, flat_bottom=False),
+              at=(x, y, z))
+    return m
+
+
+def make_pine():
+    m = Model("Pine", {"Bark": (0.36, 0.24, 0.15), "Needles": (0.1, 0.36, 0.18), "Snow": (0.95, 0.97, 1.0)})
+    t = m.root.child("Trunk")
+    t.add("Bark", cylinder(0.22, 0.1, 2.0, seg=8))
+    c = m.root.child("Crown", (0, 1.4, 0))
+    for i, (y, r, h) in enumerate(((0.0, 2.0, 2.6), (1.6, 1.6, 2.3), (3.0, 1.15, 2.0), (4.2, 0.7, 1.6))):
+        c.add("Needles", cylinder(r, 0.0, h, seg=10), at=(0, y, 0))
+        c.add("Snow", cylinder(r * 0.5, 0.0, h * 0.5, seg=10), at=(0, y + h * 0.5 + 0.03, 0))
+    return m
+
+
+def make_bush():
+    m = Model("Bush", {"Leaf": (0.26, 0.5, 0.18), "Leaf2": (0.34, 0.58, 0.2)})
+    b = m.root.child("Leaves")
+    for i, (x, z, r) in enumerate(((0, 0, 0.7), (0.5, 0.3, 0.5), (-0.5, 0.2, 0.55), (0.1, -0.5, 0.5))):
+        b.add("Leaf" if i % 2 == 0 else "Leaf2", lumpy(r, r * 0.8, r, 51 + i, 0.15, seg=8, rings=5), at=(x, -r * 0.1, z))
+    return m
+
+
+def make_saguaro():
+    m = Model("Cactus", {"Cactus": (0.3, 0.55, 0.25), "Rib": (0.22, 0.44, 0.2), "Flower": (0.98, 0.9, 0.5)})
+    c = m.root.child("Plant")
+    c.add("Cactus", cylinder(0.3, 0.28, 4.0, seg=10))
+    c.add("Cactus", ellipsoid(0.28, 0.3, 0.28), at=(0, 4.0, 0))
+    for k in range(5):                                                             # ribs
+        a = 2 * math.pi * k / 5
+        c.add("Rib", box(0.05, 3.8, 0.05), at=(0.29 * math.sin(a), 2.0, 0.29 * math.cos(a)), rot=(0, math.degrees(a), 0))
+    for sx, y, up in ((-1, 1.6, 1.4), (1, 2.3, 1.1)):                              # arms: out, then up
+        c.add("Cactus", cylinder(0.18, 0.18, 0.7, seg=8), at=(sx * 0.2, y, 0), rot=(0, 0, -sx * 90))
+        c.add("Cactus", ellipsoid(0.18, 0.18, 0.18), at=(sx * 0.9, y, 0))
+        c.add("Cactus", cylinder(0.18, 0.16, up, seg=8), at=(sx * 0.9, y, 0))
+        c.add("Cactus", ellipsoid(0.16, 0.18, 0.16), at=(sx * 0.9, y + up, 0))
+    c.add("Flower", ellipsoid(0.08, 0.05, 0.08), at=(0, 4.28, 0))
+    return m
+
+
+def make_barrel_cactus():
+    m = Model("BarrelCactus", {"Cactus": (0.32, 0.58, 0.28), "Rib": (0.24, 0.46, 0.22), "Flower": (0.98, 0.4, 0.3)})
+    c = m.root.child("Cactus")
+    c.add("Cactus", ellipsoid(0.4, 0.45, 0.4, seg=12, rings=7), at=(0, 0.38, 0))
+    for k in range(8):
+        a = 2 * math.pi * k / 8
+        c.add("Rib", box(0.05, 0.6, 0.05), at=(0.38 * math.sin(a), 0.38, 0.38 * math.cos(a)), rot=(0, math.degrees(a), 0))
+    for k in range(5):
+        a = 2 * math.pi * k / 5
+        c.add("Flower", ellipsoid(0.06, 0.04, 0.06), at=(0.12 * math.sin(a), 0.82, 0.12 * math.cos(a)))
+    return m
+
+
+def make_dune_grass():
+    m = Model("DuneGrass", {"Grass": (0.72, 0.66, 0.35), "Dry": (0.6, 0.5, 0.28)})
+    g = m.root.child("Grass")
+    rnd = _rng(77)
+    for i in range(14):
+        a = 360.0 * rnd()
+        tilt = 10 + 30 * rnd()
+        h = 0.4 + 0.4 * rnd()
+        g.add("Grass" if i % 3 else "Dry", taper(0.05, 0.01, 0.0, 0.0, h), at=(0.15 * (rnd() - 0.5), 0, 0.15 * (rnd() - 0.5)),
+              rot=(tilt, a, 0))
+    return m
+
+
+def make_dune():
+    """A sand mound one metre each way, its steep side to -Z (scale it to the collider)."""
+    m = Model("Dune", {"Sand": (0.88, 0.74, 0.5), "Ridge": (0.8, 0.66, 0.42)})
+    d = m.root.child("Sand")
+    d.add("Sand", _scaled(lumpy(0.5, 1.0, 0.5, 91, 0.06, seg=12, rings=7), 1.0, 1.0 / 1.2, 1.0))
+    d.add("Ridge", taper(0.8, 0.06, 0.3, 0.02, 0.05, y0=0.78), at=(0, 0, -0.05))
+    return m
+
+
+def make_mesa():
+    """A flat-topped red rock with layered bands, one metre each way."""
+    m = Model("Mesa", {"Rock": (0.72, 0.38, 0.22), "Band": (0.85, 0.55, 0.35), "Top": (0.6, 0.32, 0.2)})
+    r = m.root.child("Layers")
+    layers = ((0.0, 0.35, 1.0, 0.95, "Rock"), (0.35, 0.15, 0.95, 0.9, "Band"), (0.5, 0.3, 0.9, 0.82, "Rock"),
+              (0.8, 0.12, 0.82, 0.8, "Band"), (0.92, 0.08, 0.8, 0.78, "Top"))
+    for y, h, w0, w1, mat in layers:
+        r.add(mat, taper(w0, w0, w1, w1, h, y0=y))
+    return m
+
+
+def _bricks(part, mat, w, h, d, y0=0.0):
+    part.add(mat, box(w, h, d), at=(0, y0 + h / 2, 0))
+
+
+def _windows(part, mat, wall_w, wall_d, y, rows, cols_x, cols_z, size=(1.2, 1.4), step=4.0, skip_x=False):
+    """Dark window panes on all four walls, just outside them."""
+    ww, wh = size
+    for r in range(rows):
+        yy = y + r * step
+        for sx in (-1, 1):
+            if not skip_x:
+                for k in range(cols_z):
+                    z = -wall_d / 2 + (k + 0.5) * wall_d / cols_z
+                    part.add(mat, box(0.06, wh, ww), at=(sx * (wall_w / 2 + 0.03), yy, z))
+            for k in range(cols_x):
+                x = -wall_w / 2 + (k + 0.5) * wall_w / cols_x
+                part.add(mat, box(ww, wh, 0.06), at=(x, yy, sx * (wall_d / 2 + 0.03)))
+
+
+def _industry_mats(**extra):
+    mats = {"Brick": (0.62, 0.3, 0.22), "Concrete": (0.66, 0.65, 0.62), "Steel": (0.55, 0.58, 0.62, 0.7, 0.4),
+            "Rust": (0.58, 0.32, 0.18, 0.3, 0.7), "Dark": (0.12, 0.13, 0.15, 0.2, 0.5),
+            "Glass": (0.35, 0.5, 0.62, 0.5, 0.1), "Trim": (0.85, 0.85, 0.82)}
+    mats.update(extra)
+    return mats
+
+
+def make_warehouse():
+    """24 x 10 x 36 m, brick walls under a rust-red roof, a steel roller door on the +X side."""
+    m = Model("Warehouse", _industry_mats())
+    w = m.root.child("Building")
+    _bricks(w, "Brick", 24, 10, 36)
+    for k in range(7):                                                          # pilasters
+        z = -18 + k * 6
+        for sx in (-1, 1):
+            w.add("Brick", box(0.5, 10, 0.8), at=(sx * 12.1, 5, z))
+    w.add("Trim", box(24.3, 0.4, 36.3), at=(0, 9.2, 0))
+    _windows(w, "Glass", 24, 36, 7.5, 1, 4, 6, size=(2.6, 1.2))
+    roof = m.root.child("Roof", (0, 10.4, 0))
+    roof.add("Rust", box(25, 0.8, 37))
+    for k in range(13):                                                          # roof ribs
+        roof.add("Rust", box(0.15, 0.2, 37), at=(-12 + k * 2, 0.5, 0))
+    door = m.root.child("Door", (12.2, 3.0, 0))
+    door.add("Steel", box(0.4, 6, 8))
+    for k in range(10):
+        door.add("Dark", box(0.45, 0.06, 7.8), at=(0, -2.8 + k * 0.6, 0))
+    w.add("Dark", box(0.3, 0.3, 0.3), at=(12.3, 6.4, 4.3))                       # door motor
+    for z in (-17, 17):
+        w.add("Steel", cylinder(0.12, 0.12, 10, seg=6), at=(12.2, 0, z))          # downpipes
+    return m
+
+
+def make_workshop():
+    """20 x 8 x 28 m, concrete with a steel roof, a big door and a row of skylights."""
+    m = Model("Workshop", _industry_mats())
+    w = m.root.child("Building")
+    _bricks(w, "Concrete", 20, 8, 28)
+    for k in range(5):
+        z = -14 + k * 7
+        for sx in (-1, 1):
+            w.add("Concrete", box(0.5, 8, 0.6), at=(sx * 10.1, 4, z))
+    _windows(w, "Glass", 20, 28, 5.5, 1, 3, 5, size=(2.4, 1.4))
+    w.add("Dark", box(6, 5.5, 0.15), at=(0, 2.75, 14.05))                          # door in the front wall
+    w.add("Steel", box(6.4, 0.3, 0.3), at=(0, 5.6, 14.1))
+    roof = m.root.child("Roof", (0, 8.4, 0))
+    roof.add("Steel", box(21, 0.8, 29))
+    for k in range(4):
+        roof.add("Glass", taper(3, 2.2, 0.4, 2.2, 1.0, y0=0.4), at=(0, 0, -10.5 + k * 7))
+    return m
+
+
+def make_office():
+    """14 x 14 x 12 m, four floors of windows; the glazed side is +X."""
+    m = Model("Office", _industry_mats())
+    o = m.root.child("Building")
+    _bricks(o, "Concrete", 14, 14, 12)
+    for k in range(4):
+        o.add("Trim", box(14.2, 0.25, 12.2), at=(0, 3.5 * (k + 1) - 0.2, 0))
+    _windows(o, "Glass", 14, 12, 1.9, 4, 4, 0, size=(2.0, 1.6), step=3.5)
+    glass = m.root.child("Windows", (7.1, 9.0, 0))
+    glass.add("Glass", box(0.2, 6, 10))
+    for k in range(5):
+        glass.add("Dark", box(0.25, 6, 0.12), at=(0, 0, -5 + k * 2.5))
+    o.add("Dark", box(2.5, 0.8, 2.5), at=(-3, 14.4, 2))                          # roof plant
+    o.add("Dark", box(2.0, 2.6, 0.12), at=(0, 1.3, -6.04))                       # back door
+    return m
+
+
+def make_boiler_house():
+    """14 x 8 x 14 m of brick with a short stack and pipes on its roof."""
+    m = Model("BoilerHouse", _industry_mats())
+    b = m.root.child("Building")
+    _bricks(b, "Brick", 14, 8, 14)
+    b.add("Trim", box(14.3, 0.4, 14.3), at=(0, 7.85, 0))
+    _windows(b, "Glass", 14, 14, 5.2, 1, 3, 3, size=(1.6, 2.0))
+    b.add("Dark", box(3, 4, 0.15), at=(0, 2, 7.05))
+    b.add("Brick", cylinder(0.9, 0.75, 4, seg=10), at=(3.5, 8, -3.5))
+    b.add("Dark", cylinder(0.8, 0.8, 0.3, seg=10), at=(3.5, 12, -3.5))
+    b.add("Rust", cylinder(0.35, 0.35, 6, seg=8, y0=-3), at=(-2, 8.6, 0), rot=(90, 0, 0))
+    return m
+
+
+def make_chimney():
+    """A 28 m brick stack, 3 m at its foot."""
+    m = Model("Chimney", _industry_mats())
+    c = m.root.child("Stack")
+    c.add("Brick", cylinder(1.5, 1.05, 28, seg=14))
+    for y in (8, 16, 24):
+        r = 1.5 - 0.45 * y / 28
+        c.add("Dark", cylinder(r + 0.06, r + 0.06, 0.5, seg=14), at=(0, y, 0))
+    c.add("Dark", cylinder(1.15, 1.15, 0.8, seg=14), at=(0, 27.3, 0))
+    c.add("Trim", cylinder(1.2, 1.2, 1.0, seg=14), at=(0, 20.5, 0))           # a painted band
+    return m
+
+
+def make_gantry():
+    """A 40 m steel crane gantry: a truss beam on two legs 38 m apart, 9.5 m high."""
+    m = Model("Gantry", _industry_mats(Yellow=(0.95, 0.75, 0.1, 0.3, 0.5)))
+    g = m.root.child("Truss")
+    for y in (8.55, 9.45):
+        for sz in (-1, 1):
+            g.add("Yellow", box(40, 0.16, 0.16), at=(0, y, sz * 1.4))
+    for k in range(21):
+        x = -20 + k * 2
+        for sz in (-1, 1):
+            g.add("Yellow", box(0.12, 0.9, 0.12), at=(x, 9.0, sz * 1.4))
+            g.add("Yellow", box(0.1, 1.25, 0.1), at=(x + 1, 9.0, sz * 1.4), rot=(0, 0, 45 if k % 2 else -45))
+        g.add("Yellow", box(0.1, 0.1, 2.8), at=(x, 8.55, 0))
+    for sx in (-1, 1):
+        g.add("Steel", box(1, 8.5, 1), at=(sx * 19, 4.25, 0))
+        g.add("Dark", box(1.6, 0.4, 3.2), at=(sx * 19, 0.2, 0))
+    hook = m.root.child("Trolley", (4, 8.3, 0))
+    hook.add("Dark", box(1.6, 0.5, 2.4))
+    hook.add("Steel", cylinder(0.03, 0.03, 4, seg=4, y0=-4))
+    hook.add("Dark", box(0.4, 0.5, 0.2), at=(0, -4.2, 0))
+    return m
+
+
+def make_silo():
+    """An 18 m steel silo of 4 m radius on a conical hopper and legs."""
+    m = Model("Silo", _industry_mats())
+    s = m.root.child("Bin")
+    s.add("Steel", cylinder(3.9, 3.9, 11, seg=16), at=(0, 3.5, 0))
+    s.add("Steel", cylinder(3.9, 0.5, 2.5, seg=16), at=(0, 14.5, 0))
+    s.add("Steel", cylinder(0.6, 3.9, 2.5, seg=16), at=(0, 1.0, 0))
+    for k in range(4):
+        s.add("Dark", cylinder(3.95, 3.95, 0.2, seg=16), at=(0, 5 + k * 2.8, 0))
+        a = math.pi / 4 + k * math.pi / 2
+        s.add("Dark", box(0.35, 3.6, 0.35), at=(3.3 * math.sin(a), 1.8, 3.3 * math.cos(a)))
+    s.add("Dark", box(0.08, 13.5, 0.6), at=(3.95, 7.5, 0))                       # ladder
+    return m
+
+
+def make_water_tank():
+    """A rusty spherical water tank of 4.5 m radius on four legs."""
+    m = Model("WaterTank", _industry_mats())
+    t = m.root.child("Tank")
+    t.add("Rust", ellipsoid(4.5, 4.3, 4.5, seg=16, rings=10), at=(0, 6.6, 0))
+    t.add("Dark", cylinder(4.55, 4.55, 0.3, seg=16), at=(0, 6.4, 0))
+    t.add("Rust", cylinder(0.8, 0.4, 0.8, seg=10), at=(0, 10.8, 0))
+    for k in range(4):
+        a = math.pi / 4 + k * math.pi / 2
+        t.add("Dark", box(0.4, 6.5, 0.4), at=(3.6 * math.sin(a), 3.2, 3.6 * math.cos(a)), rot=(0, math.degrees(a), 0))
+    t.add("Steel", cylinder(0.3, 0.3, 3, seg=8), at=(0, 0, 0))
+    return m
+
+
+def make_pipe(name, length, height, along_x):
+    """A rusty pipe `length` long, its axis `height` above the ground, on supports."""
+    m = Model(name, _industry_mats())
+    p = m.root.child("Pipe")
+    rot = (0, 0, 90) if along_x else (90, 0, 0)
+    p.add("Rust", cylinder(0.5, 0.5, length, seg=12, y0=-length / 2), at=(0, height, 0), rot=rot)
+    n = max(2, int(length / 8) + 1)
+    for k in range(n):
+        c = -length / 2 + 0.6 + k * (length - 1.2) / (n - 1)
+        at = (c, height, 0) if along_x else (0, height, c)
+        p.add("Dark", cylinder(0.58, 0.58, 0.25, seg=12, y0=-0.125), at=at, rot=rot)   # flanges
+        foot = (c, 0, 0) if along_x else (0, 0, c)
+        p.add("Steel", box(0.25, height - 0.5, 0.25), at=(foot[0], (height - 0.5) / 2, foot[2]))
+        p.add("Steel", box(1.2 if not along_x else 0.25, 0.2, 0.25 if not along_x else 1.2),
+              at=(foot[0], height - 0.55, foot[2]))
+    return m
+
+
+def make_container(name, paint):
+    """A 6 m shipping container, 2.4 m wide and 2.6 m high, its doors at -Z."""
+    m = Model(name, _industry_mats(Paint=paint))
+    c = m.root.child("Container")
+    c.add("Paint", box(2.4, 2.6, 6), at=(0, 1.3, 0))
+    for k in range(15):                                                          # corrugations
+        z = -2.8 + k * 0.4
+        for sx in (-1, 1):
+            c.add("Paint", box(0.08, 2.3, 0.18), at=(sx * 1.22, 1.3, z))
+    for sy in (0.08, 2.52):
+        for sx in (-1, 1):
+            c.add("Dark", box(0.16, 0.16, 6.02), at=(sx * 1.14, sy, 0))
+    for sx in (-0.3, 0.3):
+        c.add("Dark", box(0.06, 2.3, 0.06), at=(sx, 1.3, -3.03))                   # door bars
+    c.add("Dark", box(0.04, 2.4, 0.04), at=(0, 1.3, -3.02))
+    return m
+
+
+def make_crate():
+    """A 1.2 m wooden crate with its planks and cross braces."""
+    m = Model("Crate", {"Wood": (0.72, 0.52, 0.3), "Plank": (0.56, 0.38, 0.2)})
+    c = m.root.child("Boards")
+    c.add("Wood", box(1.16, 1.16, 1.16), at=(0, 0.6, 0))
+    for a in (-0.55, 0.55):                                                     # edge battens
+        for b in (-0.55, 0.55):
+            c.add("Plank", box(1.22, 0.12, 0.12), at=(0, 0.6 + a, b))
+            c.add("Plank", box(0.12, 1.22, 0.12), at=(a, 0.6, b))
+            c.add("Plank", box(0.12, 0.12, 1.22), at=(a, 0.6 + b, 0))
+    for sx in (-1, 1):
+        c.add("Plank", box(0.04, 0.12, 1.45), at=(sx * 0.6, 0.6, 0), rot=(45, 0, 0))
+        c.add("Plank", box(1.45, 0.12, 0.04), at=(0, 0.6, sx * 0.6), rot=(0, 0, 45))
+    return m
+
+
+def make_barrel(name, paint):
+    """An oil drum, 0.9 m across and 1.2 m high."""
+    m = Model(name, {"Paint": paint, "Rim": (0.25, 0.25, 0.27, 0.6, 0.4)})
+    b = m.root.child("Drum")
+    b.add("Paint", cylinder(0.44, 0.44, 1.2, seg=14))
+    for y in (0.0, 0.38, 0.8, 1.17):
+        b.add("Rim", cylinder(0.46, 0.46, 0.04, seg=14), at=(0, y, 0))
+    b.add("Rim", cylinder(0.05, 0.05, 0.03, seg=6), at=(0.2, 1.2, 0.1))
+    return m
+
+
+def make_forklift():
+    """A yellow forklift, 1.4 x 2 x 2.6 m, its forks to +Z."""
+    m = Model("Forklift", {"Yellow": (0.98, 0.76, 0.08, 0.2, 0.5), "Dark": (0.12, 0.12, 0.13, 0.3, 0.5),
+                           "Tyre": (0.07, 0.07, 0.08, 0.0, 0.9), "Steel": (0.55, 0.58, 0.62, 0.7, 0.4),
+                           "Seat": (0.15, 0.15, 0.15)})
+    f = m.root.child("Chassis")
+    f.add("Yellow", box(1.2, 0.8, 1.9), at=(0, 0.7, -0.25))
+    f.add("Yellow", box(1.2, 0.5, 0.6), at=(0, 1.2, -0.95))                       # counterweight
+    f.add("Seat", box(0.5, 0.25, 0.5), at=(0, 1.25, -0.4))
+    for sx, sz in ((-1, -1), (1, -1), (-1, 1), (1, 1)):
+        f.add("Dark", box(0.06, 1.2, 0.06), at=(sx * 0.55, 1.7, sz * 0.5 - 0.4))    # cage posts
+        f.add("Tyre", cylinder(0.3, 0.3, 0.24, seg=12, y0=-0.12), at=(sx * 0.6, 0.3, 0.45 if sz > 0 else -0.85),
+              rot=(0, 0, 90))
+    f.add("Dark", box(1.2, 0.06, 1.1), at=(0, 2.3, -0.4))
+    mast = m.root.child("Mast", (0, 0, 0.8))
+    for sx in (-1, 1):
+        mast.add("Steel", box(0.1, 2.2, 0.12), at=(sx * 0.35, 1.1, 0))
+        mast.add("Dark", box(0.12, 0.06, 0.9), at=(sx * 0.25, 0.15, 0.5))          # forks
+    mast.add("Steel", box(0.8, 0.4, 0.06), at=(0, 0.45, 0.06))
+    return m
+
+
+def make_fence():
+    """A wooden ranch fence, 3 m long: two rails between two posts."""
+    m = Model("Fence", {"Wood": (0.6, 0.42, 0.24), "Post": (0.42, 0.28, 0.16)})
+    f = m.root.child("Rails")
+    for sx in (-1, 1):
+        f.add("Post", box(0.18, 1.25, 0.18), at=(sx * 1.45, 0.62, 0))
+        f.add("Post", cylinder(0.1, 0.0, 0.12, seg=4), at=(sx * 1.45, 1.25, 0), rot=(0, 45, 0))
+    for y in (0.45, 0.95):
+        f.add("Wood", box(3.0, 0.2, 0.06), at=(0, y, 0.06))
+    f.add("Wood", box(0.12, 1.2, 0.05), at=(0, 0.6, 0.1), rot=(0, 0, 62))
+    return m
+
+
+def make_wall(name, length):
+    """A brick boundary wall, 4 m high and 1 m thick, `length` along X, with piers and a coping."""
+    m = Model(name, _industry_mats())
+    w = m.root.child("Wall")
+    w.add("Brick", box(length, 3.8, 0.9), at=(0, 1.9, 0))
+    w.add("Concrete", box(length, 0.2, 1.0), at=(0, 3.9, 0))
+    n = int(length / 10)
+    for k in range(n + 1):
+        x = -length / 2 + k * length / n
+        w.add("Brick", box(0.8, 4.2, 1.2), at=(x, 2.1, 0))
+        w.add("Concrete", box(0.9, 0.15, 1.3), at=(x, 4.25, 0))
+    return m
+
+
+def make_snow_drift():
+    m = Model("SnowDrift", {"Snow": (0.94, 0.96, 1.0), "Shade": (0.82, 0.86, 0.94)})
+    d = m.root.child("Drift")
+    d.add("Snow", _scaled(lumpy(0.5, 1.0, 0.5, 123, 0.05, seg=12, rings=7), 1.0, 1.0 / 1.2, 1.0))
+    d.add("Shade", _scaled(lumpy(0.25, 0.6, 0.25, 124, 0.05), 1.0, 1.0 / 1.2, 1.0), at=(0.3, 0, 0.2))
+    return m
+
+
+PROPS = {
+    "Tree": make_tree, "Pine": make_pine, "Bush": make_bush,
+    "Rock": lambda: make_rock("Rock", 11, (0.55, 0.52, 0.48), (0.45, 0.42, 0.38)),
+    "Rock2": lambda: make_rock("Rock2", 23, (0.5, 0.47, 0.44), (0.62, 0.58, 0.52), amount=0.3),
+    "DesertRock": lambda: make_rock("DesertRock", 37, (0.78, 0.5, 0.32), (0.66, 0.4, 0.26)),
+    "Boulder": lambda: make_rock("Boulder", 41, (0.7, 0.56, 0.42), (0.58, 0.46, 0.34), amount=0.12),
+    "Rubble": lambda: make_rock("Rubble", 53, (0.62, 0.61, 0.58), (0.5, 0.49, 0.47), amount=0.35),
+    "Cactus": make_saguaro, "BarrelCactus": make_barrel_cactus, "DuneGrass": make_dune_grass, "Dune": make_dune,
+    "Mesa": make_mesa, "SnowDrift": make_snow_drift,
+    "Warehouse": make_warehouse, "Workshop": make_workshop, "Office": make_office, "BoilerHouse": make_boiler_house,
+    "Chimney": make_chimney, "Gantry": make_gantry, "Silo": make_silo, "WaterTank": make_water_tank,
+    "PipeRun": lambda: make_pipe("PipeRun", 40, 3, False), "PipeBridge": lambda: make_pipe("PipeBridge", 16, 6, True),
+    "ContainerRed": lambda: make_container("ContainerRed", (0.75, 0.15, 0.1, 0.3, 0.6)),
+    "ContainerBlue": lambda: make_container("ContainerBlue", (0.12, 0.3, 0.7, 0.3, 0.6)),
+    "ContainerRust": lambda: make_container("ContainerRust", (0.58, 0.32, 0.18, 0.3, 0.7)),
+    "Crate": make_crate,
+    "Barrel": lambda: make_barrel("Barrel", (0.58, 0.32, 0.18, 0.3, 0.7)),
+    "BarrelBlue": lambda: make_barrel("BarrelBlue", (0.12, 0.3, 0.7, 0.3, 0.5)),
+    "Forklift": make_forklift, "Fence": make_fence,
+    "Wall180": lambda: make_wall("Wall180", 180), "Wall200": lambda: make_wall("Wall200", 200),
+}
+
+
 ANIMALS = {"Stag": make_stag, "Boar": make_boar, "Rabbit": make_rabbit, "Wolf": make_wolf,
            "Lion": make_lion, "Tiger": make_tiger, "Duck": make_duck, "Eagle": make_eagle}
 
@@ -1016,7 +1789,7 @@ ANIMALS = {"Stag": make_stag, "Boar": make_boar, "Rabbit": make_rabbit, "Wolf": 
 # AnimalController asks for.
 CLIPS = {
     "Animals/Stag": ("Idle", "Walk", "Run", "Death"),
-    "Animals/Boar": ("Idle", "walk", "run", "Death", "attack"),
+    "Animals/Boar": ("Idle", "Walk", "Run", "Death", "Attack"),
     "Animals/Rabbit": ("Idle", "Walk", "Run", "Death"),
     "Animals/Wolf": ("Idle", "Walk", "Run", "Death", "Attack"),
     "Animals/Lion": ("Idle", "Walk", "Run", "Death", "Attack"),
@@ -1031,6 +1804,12 @@ def all_models():
     out = {}
     for name, make in ANIMALS.items():
         out["Animals/" + name] = make()
+    for name, spec in WEAPONS.items():
+        out["Weapons/" + name] = make_rifle(name, spec)
+    for name, make in VEHICLES.items():
+        out["Vehicles/" + name] = make()
+    for name, make in PROPS.items():
+        out["Props/" + name] = make()
     return out
 
 
@@ -1067,7 +1846,7 @@ def check(folder):
 def main(argv):
     here = os.path.dirname(os.path.abspath(__file__))
     args = [a for a in argv if a != "--check"]
-    folder = args[0] if args else os.path.join(here, "..", "content", "resources", "Models")
+    folder = os.path.normpath(args[0] if args else os.path.join(here, "..", "content", "resources", "Models"))
     if "--check" in argv:
         return check(folder)
     total = 0
