@@ -56,10 +56,11 @@ endforeach()
 # a second after Play). The crosshair sits at the centre, and
 # the nearest animal in sight is drawn where the camera projects it.
 add_render_test("mission.desert_hunt" 340 "world;crosshair" JOURNEY story-desert UNTIL "press \"Play\"" FRAMES 150)
-add_render_test("mission.desert_animal" 345 "animal" JOURNEY story-desert UNTIL "press \"Play\"" FRAMES 150)
-# The animals are models now, which the window does not draw yet: switched off until
-# it does.
-set_tests_properties(render.mission.desert_animal PROPERTIES DISABLED TRUE)
+# The same frame as the desert should look: the nearest animal clear of the crosshair
+# drawn as its model where the camera projects it, and the ground sand. The window
+# draws neither models nor the ground's look yet: switched off until it does.
+add_render_test("mission.desert_look" 345 "animal;sand" JOURNEY story-desert UNTIL "press \"Play\"" FRAMES 150)
+set_tests_properties(render.mission.desert_look PROPERTIES DISABLED TRUE)
 # The probe and the animal check on a field of the render tests' own: an animal of
 # one material colour beside a stone, drawn where the camera projects it.
 add_render_test("fixture.animal" 355 "animal" SCENE Field FRAMES 10 CONTENT ${PROJECT_SOURCE_DIR}/tests/render/fixture)

@@ -167,6 +167,34 @@ FrameVerdict check_green(const ImageFile& frame, const GreenOptions& options)
     return v;
 }
 
+FrameVerdict check_sand(const ImageFile& frame, const SandOptions& options)
+{
+    FrameVerdict v;
+    if (!usable(frame, v))
+        return v;
+    double sum[3] = {0, 0, 0};
+    double n = 0;
+    const int y0 = static_cast<int>(frame.height * options.from), y1 = static_cast<int>(frame.height * options.to);
+    for (int y = y0; y < y1; ++y)
+        for (int x = 0; x < frame.width; ++x) {
+            if (x >= frame.width / 3 && x < frame.width * 2 / 3)
+                continue;
+            const Rgb p = pixel(frame, x, y);
+            for (int i = 0; i < 3; ++i)
+                sum[i] += p[i];
+            n += 1;
+        }
+    n = std::max(n, 1.0);
+    const double r = sum[0] / n, g = sum[1] / n, b = sum[2] / n, mean = (r + g + b) / 3.0;
+    v.ok = r >= options.min_red_over_blue * std::max(b, 1.0) && r >= options.min_red_over_green * g && mean >= options.min_mean &&
+           mean <= options.max_mean;
+    v.detail = format("the ground's mean colour %.0f %.0f %.0f: red %.2fx blue (at least %.2f), %.2fx green (at least %.2f), "
+                      "brightness %.0f (%.0f..%.0f)",
+                      r, g, b, r / std::max(b, 1.0), options.min_red_over_blue, r / std::max(g, 1.0), options.min_red_over_green, mean,
+                      options.min_mean, options.max_mean);
+    return v;
+}
+
 bool read_probe(const std::string& path, Probe& probe, std::string& error)
 {
     std::ifstream in(path);

@@ -67,6 +67,18 @@ struct GreenOptions {
 };
 FrameVerdict check_green(const ImageFile& frame, const GreenOptions& options);
 
+// ---- Desert ground ----
+// The ground in the lower part of the frame (rows `from`..`to` of the height, the
+// middle third of the width left out for the weapon) reads as sand: warm, red well
+// above blue and not below green, and neither dark nor white.
+struct SandOptions {
+    double from = 0.55, to = 0.85;
+    double min_red_over_blue = 1.25;
+    double min_red_over_green = 0.95;
+    double min_mean = 60.0, max_mean = 235.0;
+};
+FrameVerdict check_sand(const ImageFile& frame, const SandOptions& options);
+
 // ---- An animal where the camera projects it ----
 struct ProbeAnimal {
     std::string name;

@@ -1,7 +1,7 @@
 // Judges a screenshot of the window for the render tests:
 //   render_check FILE CHECK [CHECK ...]
 // where CHECK is `colours` (any frame), `world` (a view of the world),
-// `crosshair`, `green` or `animal=PROBE.json` (the file
+// `crosshair`, `green`, `sand` (desert ground) or `animal=PROBE.json` (the file
 // `hunt play --probe` writes). One line per check, "ok" or "FAIL" with what was
 // measured; exit code 0 when every check passes, 1 when one fails, 2 on bad use.
 
@@ -16,7 +16,7 @@ namespace checks = engine::render::checks;
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: render_check FILE colours|world|crosshair|green|animal=PROBE.json ...\n");
+        std::fprintf(stderr, "usage: render_check FILE colours|world|crosshair|green|sand|animal=PROBE.json ...\n");
         return 2;
     }
     const engine::ImageFile frame = engine::read_png_file(argv[1]);
@@ -36,6 +36,8 @@ int main(int argc, char** argv)
             v = checks::check_crosshair(frame, {});
         } else if (check == "green") {
             v = checks::check_green(frame, {});
+        } else if (check == "sand") {
+            v = checks::check_sand(frame, {});
         } else if (check.starts_with("animal=")) {
             checks::Probe probe;
             std::string error;

@@ -159,6 +159,33 @@ TEST(FrameChecks, NightVisionReadsGreen)
     }
 }
 
+TEST(FrameChecks, DesertGroundReadsAsSand)
+{
+    auto ground_of = [](glm::ivec3 ground) {
+        engine::ImageFile f = landscape();
+        for (int y = H / 2 + 7; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const int n = (x * 7 + y * 13) % 17 - 8;
+                put(f, x, y, glm::clamp(ground + n, 0, 255));
+            }
+        // The weapon in the middle, in its own colours.
+        fill(f, {W / 2 - 20, H - 50}, {W / 2 + 20, H}, {60, 60, 200});
+        return f;
+    };
+    struct Case {
+        const char* what;
+        engine::ImageFile frame;
+        bool ok;
+    };
+    const Case cases[] = {{"sand", ground_of({194, 166, 115}), true},   {"shaded sand", ground_of({120, 100, 68}), true},
+                          {"grass", ground_of({84, 122, 80}), false},   {"snow", ground_of({225, 230, 238}), false},
+                          {"concrete", ground_of({110, 110, 112}), false}, {"black", frame_of({0, 0, 0}), false}};
+    for (const Case& c : cases) {
+        const checks::FrameVerdict v = checks::check_sand(c.frame, {});
+        EXPECT_EQ(v.ok, c.ok) << c.what << ": " << v.detail;
+    }
+}
+
 TEST(FrameChecks, AnimalWhereTheCameraPutsIt)
 {
     const glm::ivec3 hide{120, 75, 40};
