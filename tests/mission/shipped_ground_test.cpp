@@ -1,6 +1,6 @@
-// The shipped desert map's ground: every level's animals stand on the dunes' ground
-// where it is drawn (or fly above it), the charging lane is level, the scenery sits on
-// it and the player walks on it.
+// The shipped maps' ground (the desert's dunes, the industry yard and the hills round
+// it): every level's animals stand on the ground where it is drawn (or fly above it),
+// the charging lanes are level, the scenery sits on it and the player walks on it.
 #include "animals/custom_ai.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
@@ -14,12 +14,12 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace {
 
-// Height of the desert's ground under world (x, z): the first thing a ray from high
+// Height of the map's ground under world (x, z): the first thing a ray from high
 // above meets must be the terrain.
 float ground_under(const engine::TerrainCollider& terrain, float x, float z)
 {
@@ -34,25 +34,34 @@ float ground_under(const engine::TerrainCollider& terrain, float x, float z)
 
 } // namespace
 
-TEST(DesertGround, EveryLevelsAnimalsStandOnTheGroundAndThePlayerWalksOnIt)
+TEST(ShippedGround, EveryLevelsAnimalsStandOnTheGroundAndThePlayerWalksOnIt)
 {
     struct Case {
+        const char* scene;
         GamePlayMode mode;
         int level;
     };
-    const Case cases[] = {{GamePlayMode::Story, 1}, {GamePlayMode::Story, 2}, {GamePlayMode::Story, 3},
-                          {GamePlayMode::Story, 4}, {GamePlayMode::Story, 5}, {GamePlayMode::Story, 6},
-                          {GamePlayMode::ContractKilling, 1}, {GamePlayMode::Zombie, 1}};
+    constexpr const char* desert = "Desert Hunting";
+    constexpr const char* industry = "Free Hunting";
+    const Case cases[] = {
+        {desert, GamePlayMode::Story, 1},      {desert, GamePlayMode::Story, 2},   {desert, GamePlayMode::Story, 3},
+        {desert, GamePlayMode::Story, 4},      {desert, GamePlayMode::Story, 5},   {desert, GamePlayMode::Story, 6},
+        {desert, GamePlayMode::ContractKilling, 1}, {desert, GamePlayMode::Zombie, 1},
+        {industry, GamePlayMode::Story, 1},    {industry, GamePlayMode::Story, 3}, {industry, GamePlayMode::Story, 4},
+        {industry, GamePlayMode::Story, 5},    {industry, GamePlayMode::Story, 6}, {industry, GamePlayMode::FreeHunting, 1},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE("mode " + std::to_string(static_cast<int>(c.mode)) + " level " + std::to_string(c.level));
+        SCOPED_TRACE(std::string(c.scene) + " mode " + std::to_string(static_cast<int>(c.mode)) + " level " +
+                     std::to_string(c.level));
         auto game = test::Harness::boot({.content = "content", .seed = 9, .values = {{"device.memory_mb", "4096"}}});
         Constants::CurrentSelectedMode = c.mode;
         Constants::currentlevel = c.level;
-        game.load_scene("Desert Hunting");
+        game.load_scene(c.scene);
         game.step();
-        auto* terrain = game.find("Ground")->get_component<engine::TerrainCollider>();
+        const bool in_desert = std::string(c.scene) == desert;
+        auto* terrain = game.find(in_desert ? "Ground" : "Yard/Ground")->get_component<engine::TerrainCollider>();
         ASSERT_NE(terrain, nullptr);
-        ASSERT_FALSE(terrain->generator.empty()) << "the desert's ground is its dunes";
+        ASSERT_FALSE(terrain->generator.empty()) << "the map's ground comes from its recipe";
         ASSERT_TRUE(game.click("Canvas/Instructions/Play"));
 
         // Scenery switched on for the level sits on the ground, corners included.
@@ -90,21 +99,26 @@ TEST(DesertGround, EveryLevelsAnimalsStandOnTheGroundAndThePlayerWalksOnIt)
         }
         EXPECT_GT(ground_animals, 0);
 
-        // The player walks out of the flat pan and over the dunes with its feet on them.
+        // The player walks out of the flat pan (or, in the industry map, outside the
+        // yard's wall) and over the rolling ground with its feet on it.
         engine::GameObject& player = *game.find("Player");
-        EXPECT_NEAR(player.transform().position().y, ground_under(*terrain, 0.0f, 0.0f), 0.02f);
-        player.transform().set_position({-60.0f, terrain->height_at(-60.0f, -40.0f).value_or(0.0f) + 0.3f, -40.0f});
+        const glm::vec3 start = player.transform().position();
+        EXPECT_NEAR(start.y, ground_under(*terrain, start.x, start.z), 0.02f);
+        const glm::vec2 away = in_desert ? glm::vec2(-60.0f, -40.0f) : glm::vec2(-110.0f, 0.0f);
+        player.transform().set_position({away.x, terrain->height_at(away.x, away.y).value_or(0.0f) + 0.3f, away.y});
         game.hold_key(engine::Key::W);
-        float highest = 0.0f;
+        float highest = 0.0f; // the height furthest from 0
+
         for (int step = 0; step < 8; ++step) {
             game.run_for(0.5);
             const glm::vec3 p = player.transform().position();
             EXPECT_NEAR(p.y, terrain->height_at(p.x, p.z).value_or(-1000.0f), 0.05f) << p.x << ", " << p.z;
-            highest = std::max(highest, p.y);
+            if (std::fabs(p.y) > std::fabs(highest))
+                highest = p.y;
         }
         game.release_key(engine::Key::W);
         if (c.mode != GamePlayMode::Zombie) { // the horde may have bitten the player to death by now
-            EXPECT_GT(highest, 0.3f) << "walked over dunes, not a flat";
+            EXPECT_GT(std::fabs(highest), 0.3f) << "walked over rolling ground, not a flat";
         }
         for (const auto& e : game.log().entries())
             if (e.level == engine::LogLevel::Error)
