@@ -5,7 +5,10 @@
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"
 #include "engine/kit/gun.h"
+#include "engine/media/mesh.h"
 #include "engine/media/renderer.h"
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -36,6 +39,27 @@ ENGINE_REGISTER(Fade, "Fade")
 namespace {
 
 double game_now() { return Engine::current().time().now(); }
+
+// Where the muzzle of a model is, in the world: its "Muzzle" child, else the
+// "Muzzle" node of the model file its renderer draws (in the bind pose), else
+// `fallback` metres ahead of its origin.
+glm::mat4 muzzle_at(const GameObject& model, float fallback)
+{
+    if (const Transform* child = model.transform().find("Muzzle"))
+        return child->local_to_world();
+    const glm::mat4 world = model.transform().local_to_world();
+    for (const Renderer* r : model.get_components_in_children<Renderer>(true)) {
+        const Mesh& mesh = r->resolved_mesh();
+        const int node = mesh.find_node("Muzzle");
+        if (node < 0)
+            continue;
+        std::vector<glm::mat4> nodes;
+        mesh.pose(nullptr, 0.0f, nodes);
+        if (static_cast<size_t>(node) < nodes.size())
+            return r->transform().local_to_world() * nodes[static_cast<size_t>(node)];
+    }
+    return glm::translate(world, glm::vec3(0.0f, 0.0f, fallback));
+}
 
 } // namespace
 
@@ -130,9 +154,10 @@ void ShotFeedback::show_shot(Tracked& tracked, const Gun& gun, double now)
         // scaled to size does not stretch it.
         InstantiateOptions at;
         at.parent = &gun.transform();
-        const Transform* muzzle = m->transform().find("Muzzle");
-        at.position = muzzle ? muzzle->position() : m->transform().transform_point({0.0f, 0.0f, muzzle_distance});
-        at.rotation = (muzzle ? muzzle : &m->transform())->rotation();
+        const glm::mat4 muzzle = muzzle_at(*m, muzzle_distance);
+        at.position = glm::vec3(muzzle[3]);
+        at.rotation = glm::quat_cast(glm::mat3(glm::normalize(glm::vec3(muzzle[0])), glm::normalize(glm::vec3(muzzle[1])),
+                                               glm::normalize(glm::vec3(muzzle[2]))));
         instantiate(muzzle_flash, at);
     }
 

@@ -15,8 +15,9 @@
 //     While the gun aims (the scope is up) its renderers are off; the scope overlay
 //     shows instead.
 //   - The flash (`muzzle_flash`, a template; may be empty) is made as a child of the
-//     gun where the model's "Muzzle" child is, or `muzzle_distance` metres ahead of
-//     the model's origin when it has none; not while aiming.
+//     gun at the model's muzzle: its "Muzzle" child object, else the "Muzzle" node
+//     of the model file it draws, else `muzzle_distance` metres ahead of its
+//     origin. Not while aiming.
 //   - The puff is `hit_puff` when something took the damage (an animal), else
 //     `ground_puff` (the ground, a rock); made at the hit point, turned to face the
 //     shooter. Either may be empty. Templates should remove themselves (`Fade`).
