@@ -31,6 +31,8 @@ ENGINE_REGISTER(FirstPersonPlayer, "FirstPersonPlayer")
     r.field("pause_button", &FirstPersonPlayer::pause_button);
     r.field("hurt_sound", &FirstPersonPlayer::hurt_sound);
     r.field("death_sound", &FirstPersonPlayer::death_sound);
+    r.field("footstep_sounds", &FirstPersonPlayer::footstep_sounds);
+    r.field("stride", &FirstPersonPlayer::stride);
     r.field("onDeath", &FirstPersonPlayer::onDeath);
     r.method("add_hit_points", &FirstPersonPlayer::add_hit_points);
 }
@@ -122,6 +124,7 @@ void FirstPersonPlayer::move_and_look(float dt)
         if (glm::length(move) > 1.0f)
             move = glm::normalize(move);
         t.set_position(t.position() + move * walk_speed * dt);
+        step_sound(glm::length(move) * walk_speed * dt);
         if (keep_on_ground)
             stand_on_ground();
     }
@@ -148,6 +151,26 @@ void FirstPersonPlayer::stand_on_ground()
     RaycastHit hit;
     if (Physics::raycast(t.position() + glm::vec3(0.0f, up, 0.0f), {0.0f, -1.0f, 0.0f}, up + down, hit))
         t.set_position({t.position().x, hit.point.y, t.position().z});
+}
+
+void FirstPersonPlayer::step_sound(float metres)
+{
+    if (footstep_sounds.empty() || !(stride > 0.0f) || !std::isfinite(metres))
+        return;
+    m_walked += metres;
+    if (m_walked < stride)
+        return;
+    m_walked = std::fmod(m_walked, stride);
+    auto* source = get_component<AudioSource>();
+    if (!source || !source->is_active_and_enabled())
+        return;
+    for (size_t tried = 0; tried < footstep_sounds.size(); ++tried) {
+        AudioClip* clip = footstep_sounds[m_next_step++ % footstep_sounds.size()].get();
+        if (clip) {
+            source->play_one_shot(clip);
+            return;
+        }
+    }
 }
 
 } // namespace engine

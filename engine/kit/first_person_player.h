@@ -23,12 +23,16 @@
 // `keep_on_ground`, each step puts its feet on the ground under it: the highest
 // surface from `step_height` above its feet to `max_drop` below them (over rolling
 // terrain, up low steps). With nothing there it keeps its level.
+//
+// Footsteps: every `stride` metres walked, the next of `footstep_sounds` (in turn)
+// plays through the player's AudioSource, when it has one.
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/routine.h"
 
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -55,6 +59,9 @@ public:
     std::string pause_button = "Pause";
     Ref<AudioClip> hurt_sound;
     Ref<AudioClip> death_sound;
+    // May be empty (no steps are heard); empty entries are skipped.
+    std::vector<Ref<AudioClip>> footstep_sounds;
+    float stride = 1.6f; // metres between footsteps
     // Raised when the hit points fall below 1, before the death routine starts.
     Event onDeath;
 
@@ -90,11 +97,14 @@ private:
     void regenerate(float dt);
     void move_and_look(float dt);
     void stand_on_ground();
+    void step_sound(float metres);
 
     Ref<Transform> m_last_attacker;
     double m_last_hit_time = -1e9;
     float m_pitch = 0.0f;
     int m_deaths = 0;
+    float m_walked = 0.0f; // metres since the last footstep
+    size_t m_next_step = 0;
 };
 
 } // namespace engine
