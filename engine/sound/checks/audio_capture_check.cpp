@@ -42,7 +42,8 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* mission = "Desert Hunting";
 constexpr double settle_seconds = 1.0;      // in the mission before the shot
 constexpr double after_shot_seconds = 1.2;  // heard after it
-constexpr int frame_limit = 3000;           // a session that never gets there fails
+constexpr double give_up_seconds = 20.0;    // a mission whose gun never fires fails
+constexpr int frame_limit = 6000;           // a session that never gets there fails
 
 struct Session {
     bool fired = false;
@@ -76,6 +77,8 @@ Session play(const fs::path& content, const fs::path& data, bool sound_switch_of
     options.vsync = true;
     Clock::time_point first{};
     Clock::time_point in_mission{};
+    int mission_frames = 0;
+    double fired_at = 0.0;
     options.before_frame = [&](int frame) {
         const auto now = Clock::now();
         if (frame == 1)
@@ -90,17 +93,22 @@ Session play(const fs::path& content, const fs::path& data, bool sound_switch_of
             return;
         }
         const double since = std::chrono::duration<double>(now - in_mission).count();
-        if (!s.fired && since >= settle_seconds) {
+        ++mission_frames;
+        // A slow machine gets its frames: the rack arms its guns as the mission
+        // starts, so the shot is tried until it goes.
+        if (!s.fired && since >= settle_seconds && mission_frames >= 30) {
             engine::GameObject* rack = engine.find("Rack");
             auto* guns = rack ? rack->get_component<engine::WeaponRack>() : nullptr;
             s.fired = guns && guns->fire();
             s.shot_at = std::chrono::duration<double>(now - first).count();
-            if (!s.fired) {
+            if (s.fired)
+                fired_at = since;
+            else if (since > give_up_seconds) {
                 std::fprintf(stderr, "audio capture check: the rack in '%s' did not fire\n", mission);
                 engine::Application::quit();
             }
         }
-        if (s.fired && since >= settle_seconds + after_shot_seconds)
+        if (s.fired && since >= fired_at + after_shot_seconds)
             engine::Application::quit();
     };
     s.result = engine::render::run_desktop(engine, options);
