@@ -185,6 +185,8 @@ public:
     static const Mesh* find(std::string_view name);
 
 private:
+    std::string read(const std::filesystem::path& file, const std::filesystem::path& resource_root);
+
     std::vector<std::string> m_warnings;
 };
 

@@ -1,6 +1,7 @@
 // Reading glTF 2.0 files into a Mesh through assimp.
 //
 // [SECTION] Guarded file access: the importer opens files only inside the resource folder
+// [SECTION] Structure check: the document is judged before the importer sees it
 // [SECTION] Materials and textures
 // [SECTION] Nodes, parts and skins
 // [SECTION] Clips
@@ -13,12 +14,14 @@
 #include <assimp/material.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <map>
 
@@ -83,44 +86,544 @@ private:
     std::string m_refused;
 };
 
-// The file's first bytes name what it is: a .glb starts with "glTF", a .gltf is a
-// JSON object. Anything else is refused here rather than handed to whichever of
-// assimp's readers might claim it.
-std::string sniff(const std::filesystem::path& file)
-{
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec))
-        return "cannot be read";
-    const uintmax_t size = std::filesystem::file_size(file, ec);
-    if (ec)
-        return "cannot be read";
-    if (size > max_model_bytes)
-        return "the file is " + std::to_string(size) + " bytes; at most " + std::to_string(max_model_bytes) + " are read";
-    std::ifstream in(file, std::ios::binary);
-    char head[64] = {};
-    in.read(head, sizeof head);
-    const auto got = static_cast<size_t>(in.gcount());
-    if (!in && !in.eof())
-        return "cannot be read";
-    std::string ext = file.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    if (ext == ".glb") {
-        if (got < 12 || std::memcmp(head, "glTF", 4) != 0)
+// ---------------------------------------------------------------------------
+// [SECTION] Structure check: the document is judged before the importer sees it
+
+// The importer trusts a file's cross references and sizes in places (a skin
+// without inverse bind matrices, say, is read through a null pointer), so every
+// reference, range and count the importer follows is checked here first. What the
+// check refuses is reported as the file's problem; nothing of it is loaded.
+class StructureCheck {
+public:
+    StructureCheck(const std::filesystem::path& file, const std::filesystem::path& root) : m_file(file), m_root(root) { }
+
+    // Why the file cannot be loaded; empty when it may be handed to the importer.
+    std::string run()
+    {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(m_file, ec))
+            return "cannot be read";
+        const uintmax_t size = std::filesystem::file_size(m_file, ec);
+        if (ec)
+            return "cannot be read";
+        if (size > max_model_bytes)
+            return "the file is " + std::to_string(size) + " bytes; at most " + std::to_string(max_model_bytes) + " are read";
+        std::ifstream in(m_file, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (in.bad())
+            return "cannot be read";
+        std::string ext = m_file.extension().string();
+        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        std::string_view text;
+        if (ext == ".glb") {
+            if (std::string why = split_glb(bytes, text); !why.empty())
+                return why;
+        } else if (ext == ".gltf") {
+            text = bytes;
+            if (text.substr(0, 3) == "\xEF\xBB\xBF")
+                text.remove_prefix(3);
+            size_t i = 0;
+            while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+                ++i;
+            if (i >= text.size() || text[i] != '{')
+                return "not a glTF file (expected a JSON object)";
+        } else {
+            return "not a glTF file (.glb or .gltf)";
+        }
+        m_doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+        if (m_doc.is_discarded() || !m_doc.is_object())
+            return "not a glTF file (the JSON cannot be read)";
+        try {
+            check_document();
+        } catch (const Refusal& r) {
+            return r.why;
+        } catch (const std::exception& e) {
+            return std::string("cannot be read (") + e.what() + ")";
+        }
+        return {};
+    }
+
+private:
+    struct Refusal {
+        std::string why;
+    };
+    [[noreturn]] static void refuse(std::string why) { throw Refusal{std::move(why)}; }
+
+    std::string split_glb(const std::string& bytes, std::string_view& json)
+    {
+        auto u32 = [&](size_t at) {
+            uint32_t v = 0;
+            std::memcpy(&v, bytes.data() + at, 4);
+            return v; // little-endian, as the format and this machine are
+        };
+        if (bytes.size() < 20 || std::memcmp(bytes.data(), "glTF", 4) != 0)
             return "not a glTF binary file (no glTF header)";
+        if (u32(4) != 2)
+            return "not a glTF 2.0 binary file (version " + std::to_string(u32(4)) + ")";
+        if (u32(8) > bytes.size())
+            return "the file is cut short (" + std::to_string(bytes.size()) + " of " + std::to_string(u32(8)) + " bytes)";
+        const size_t total = u32(8);
+        size_t at = 12;
+        bool first = true;
+        while (at + 8 <= total) {
+            const size_t length = u32(at);
+            const uint32_t kind = u32(at + 4);
+            if (length > total - at - 8)
+                return "a chunk runs past the end of the file";
+            if (first && kind != 0x4E4F534Au) // "JSON"
+                return "not a glTF binary file (the first chunk is not JSON)";
+            if (first)
+                json = std::string_view(bytes.data() + at + 8, length);
+            else if (kind == 0x004E4942u && !m_has_bin) { // "BIN\0"
+                m_bin.assign(bytes.data() + at + 8, length);
+                m_has_bin = true;
+            }
+            first = false;
+            at += 8 + length;
+        }
+        if (first)
+            return "not a glTF binary file (no JSON chunk)";
         return {};
     }
-    if (ext == ".gltf") {
-        size_t i = 0;
-        if (got >= 3 && std::memcmp(head, "\xEF\xBB\xBF", 3) == 0)
-            i = 3;
-        while (i < got && std::isspace(static_cast<unsigned char>(head[i])))
-            ++i;
-        if (i >= got || head[i] != '{')
-            return "not a glTF file (expected a JSON object)";
-        return {};
+
+    // ---- Reading the document ----
+
+    const nlohmann::json& list(const char* name)
+    {
+        static const nlohmann::json empty = nlohmann::json::array();
+        auto it = m_doc.find(name);
+        if (it == m_doc.end())
+            return empty;
+        if (!it->is_array())
+            refuse(std::string("'") + name + "' is not a list");
+        for (auto& item : *it)
+            if (!item.is_object())
+                refuse(std::string("an entry of '") + name + "' is not an object");
+        return *it;
     }
-    return "not a glTF file (.glb or .gltf)";
-}
+
+    static std::string where(const char* list, size_t i) { return std::string(list) + "[" + std::to_string(i) + "]"; }
+
+    // A whole number >= 0 (and below `limit` for references); `fallback` when absent.
+    static int64_t whole(const nlohmann::json& obj, const char* key, const std::string& at, int64_t limit = -1, int64_t fallback = -1)
+    {
+        auto it = obj.find(key);
+        if (it == obj.end())
+            return fallback;
+        if (!it->is_number_integer() && !it->is_number_unsigned())
+            refuse(at + "." + key + " is not a whole number");
+        const int64_t v = it->is_number_unsigned() ? static_cast<int64_t>(std::min<uint64_t>(it->get<uint64_t>(), uint64_t(INT64_MAX))) : it->get<int64_t>();
+        if (v < 0 || (limit >= 0 && v >= limit))
+            refuse(at + "." + key + " (" + std::to_string(v) + ") " + (limit >= 0 ? "names nothing" : "is negative"));
+        return v;
+    }
+
+    static void numbers(const nlohmann::json& obj, const char* key, size_t count, const std::string& at)
+    {
+        auto it = obj.find(key);
+        if (it == obj.end())
+            return;
+        if (!it->is_array() || it->size() != count)
+            refuse(at + "." + key + " is not a list of " + std::to_string(count) + " numbers");
+        for (auto& v : *it)
+            if (!v.is_number())
+                refuse(at + "." + key + " is not a list of " + std::to_string(count) + " numbers");
+    }
+
+    static size_t component_size(int64_t type)
+    {
+        switch (type) {
+        case 5120: case 5121: return 1;
+        case 5122: case 5123: return 2;
+        case 5125: case 5126: return 4;
+        default: return 0;
+        }
+    }
+
+    static size_t component_count(const std::string& type)
+    {
+        static const std::pair<const char*, size_t> types[] = {{"SCALAR", 1}, {"VEC2", 2}, {"VEC3", 3}, {"VEC4", 4}, {"MAT2", 4}, {"MAT3", 9}, {"MAT4", 16}};
+        for (auto& [name, n] : types)
+            if (type == name)
+                return n;
+        return 0;
+    }
+
+    struct Accessor {
+        int64_t count = 0;
+        int64_t component = 0;
+        size_t components = 0;
+        std::string type;
+        int64_t view = -1;
+        size_t offset = 0; // into the buffer
+        size_t stride = 0;
+    };
+
+    struct View {
+        int64_t buffer = 0;
+        size_t offset = 0;
+        size_t length = 0;
+        size_t stride = 0;
+    };
+
+    void check_document()
+    {
+        auto asset = m_doc.find("asset");
+        if (asset == m_doc.end() || !asset->is_object() || !asset->contains("version") || !(*asset)["version"].is_string() ||
+            (*asset)["version"].get<std::string>().rfind("2", 0) != 0)
+            refuse("not a glTF 2.0 file (asset.version)");
+        if (auto req = m_doc.find("extensionsRequired"); req != m_doc.end() && req->is_array() && !req->empty())
+            refuse("needs extensions this reader lacks (" + req->dump() + ")");
+
+        const auto& buffers = list("buffers");
+        for (size_t i = 0; i < buffers.size(); ++i) {
+            const int64_t length = whole(buffers[i], "byteLength", where("buffers", i));
+            if (length < 0)
+                refuse(where("buffers", i) + " has no byteLength");
+            auto uri = buffers[i].find("uri");
+            if (uri != buffers[i].end() && !uri->is_string())
+                refuse(where("buffers", i) + ".uri is not text");
+            if (uri == buffers[i].end() && (i != 0 || !m_has_bin))
+                refuse(where("buffers", i) + " has no data (no uri and no binary chunk)");
+            if (uri == buffers[i].end() && size_t(length) > m_bin.size())
+                refuse(where("buffers", i) + " is longer than the file's binary chunk");
+            m_buffer_sizes.push_back(size_t(length));
+        }
+        const auto& views = list("bufferViews");
+        for (size_t i = 0; i < views.size(); ++i) {
+            const std::string at = where("bufferViews", i);
+            View v;
+            v.buffer = whole(views[i], "buffer", at, int64_t(buffers.size()));
+            if (v.buffer < 0)
+                refuse(at + " names no buffer");
+            v.offset = size_t(whole(views[i], "byteOffset", at, -1, 0));
+            const int64_t length = whole(views[i], "byteLength", at);
+            if (length < 1)
+                refuse(at + " has no byteLength");
+            v.length = size_t(length);
+            v.stride = size_t(whole(views[i], "byteStride", at, 253, 0));
+            if (v.offset > m_buffer_sizes[size_t(v.buffer)] || v.length > m_buffer_sizes[size_t(v.buffer)] - v.offset)
+                refuse(at + " runs past the end of its buffer");
+            m_views.push_back(v);
+        }
+        const auto& accessors = list("accessors");
+        for (size_t i = 0; i < accessors.size(); ++i) {
+            const std::string at = where("accessors", i);
+            const auto& a = accessors[i];
+            Accessor acc;
+            acc.component = whole(a, "componentType", at);
+            acc.type = a.contains("type") && a["type"].is_string() ? a["type"].get<std::string>() : "";
+            acc.components = component_count(acc.type);
+            acc.count = whole(a, "count", at);
+            if (component_size(acc.component) == 0 || acc.components == 0 || acc.count < 1)
+                refuse(at + " has no valid componentType, type and count");
+            if (a.contains("sparse"))
+                refuse(at + " is sparse, which this reader does not take");
+            acc.view = whole(a, "bufferView", at, int64_t(m_views.size()));
+            if (acc.view < 0)
+                refuse(at + " has no bufferView");
+            const View& v = m_views[size_t(acc.view)];
+            const size_t element = component_size(acc.component) * acc.components;
+            const size_t offset = size_t(whole(a, "byteOffset", at, -1, 0));
+            acc.stride = v.stride ? v.stride : element;
+            const uint64_t need = uint64_t(offset) + uint64_t(acc.stride) * uint64_t(acc.count - 1) + element;
+            if (acc.count > int64_t(1) << 31 || need > v.length)
+                refuse(at + " runs past the end of its bufferView");
+            acc.offset = v.offset + offset;
+            m_accessors.push_back(acc);
+        }
+        auto accessor = [&](const nlohmann::json& obj, const char* key, const std::string& at, bool required) -> const Accessor* {
+            const int64_t i = whole(obj, key, at, int64_t(m_accessors.size()));
+            if (i < 0 && required)
+                refuse(at + " has no " + key);
+            return i < 0 ? nullptr : &m_accessors[size_t(i)];
+        };
+
+        const auto& images = list("images");
+        for (size_t i = 0; i < images.size(); ++i) {
+            whole(images[i], "bufferView", where("images", i), int64_t(m_views.size()));
+            if (auto uri = images[i].find("uri"); uri != images[i].end() && !uri->is_string())
+                refuse(where("images", i) + ".uri is not text");
+        }
+        const auto& textures = list("textures");
+        const auto& samplers = list("samplers");
+        for (size_t i = 0; i < textures.size(); ++i) {
+            whole(textures[i], "source", where("textures", i), int64_t(images.size()));
+            whole(textures[i], "sampler", where("textures", i), int64_t(samplers.size()));
+        }
+        const auto& materials = list("materials");
+        for (size_t i = 0; i < materials.size(); ++i)
+            check_texture_refs(materials[i], where("materials", i), int64_t(textures.size()), 0);
+
+        const auto& meshes = list("meshes");
+        const auto& nodes = list("nodes");
+        const auto& skins = list("skins");
+        for (size_t i = 0; i < meshes.size(); ++i) {
+            const std::string at = where("meshes", i);
+            auto prims = meshes[i].find("primitives");
+            if (prims == meshes[i].end() || !prims->is_array() || prims->empty())
+                refuse(at + " has no primitives");
+            for (size_t p = 0; p < prims->size(); ++p) {
+                const auto& prim = (*prims)[p];
+                const std::string pat = at + ".primitives[" + std::to_string(p) + "]";
+                if (!prim.is_object() || !prim.contains("attributes") || !prim["attributes"].is_object())
+                    refuse(pat + " has no attributes");
+                const int64_t mode = whole(prim, "mode", pat, 7, 4);
+                const Accessor* position = accessor(prim["attributes"], "POSITION", pat + ".attributes", true);
+                if (position->type != "VEC3" || position->component != 5126)
+                    refuse(pat + ".attributes.POSITION is not three floats");
+                for (auto& [name, value] : prim["attributes"].items()) {
+                    const Accessor* a = accessor(prim["attributes"], name.c_str(), pat + ".attributes", true);
+                    if (a->count != position->count)
+                        refuse(pat + ".attributes." + name + " has " + std::to_string(a->count) + " entries for " + std::to_string(position->count) + " vertices");
+                    (void)value;
+                }
+                if (auto targets = prim.find("targets"); targets != prim.end()) {
+                    if (!targets->is_array())
+                        refuse(pat + ".targets is not a list");
+                    for (auto& t : *targets) {
+                        if (!t.is_object())
+                            refuse(pat + ".targets holds a non-object");
+                        for (auto& [name, value] : t.items()) {
+                            const Accessor* a = accessor(t, name.c_str(), pat + ".targets", true);
+                            if (a->count != position->count || a->components != 3)
+                                refuse(pat + ".targets." + name + " does not match the vertices");
+                            (void)value;
+                        }
+                    }
+                }
+                whole(prim, "material", pat, int64_t(materials.size()));
+                if (const Accessor* idx = accessor(prim, "indices", pat, false)) {
+                    if (idx->type != "SCALAR" || (idx->component != 5121 && idx->component != 5123 && idx->component != 5125))
+                        refuse(pat + ".indices are not unsigned whole numbers");
+                    if (uint64_t(max_value(*idx)) >= uint64_t(position->count))
+                        refuse(pat + ".indices name a vertex past the " + std::to_string(position->count) + " there are");
+                } else if (mode == 4 && position->count % 3 != 0) {
+                    refuse(pat + " has " + std::to_string(position->count) + " vertices, not whole triangles");
+                }
+                if (prim["attributes"].contains("JOINTS_0")) {
+                    const Accessor* joints = accessor(prim["attributes"], "JOINTS_0", pat + ".attributes", true);
+                    if (joints->components != 4 || (joints->component != 5121 && joints->component != 5123))
+                        refuse(pat + ".attributes.JOINTS_0 is not four unsigned bytes or shorts");
+                    m_mesh_max_joint[i] = std::max(m_mesh_max_joint[i], max_value(*joints));
+                }
+                if (prim["attributes"].contains("JOINTS_0") != prim["attributes"].contains("WEIGHTS_0"))
+                    refuse(pat + " has joints without weights or weights without joints");
+            }
+        }
+
+        std::vector<int> parents(nodes.size(), -1);
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            const std::string at = where("nodes", i);
+            const auto& n = nodes[i];
+            const int64_t mesh = whole(n, "mesh", at, int64_t(meshes.size()));
+            const int64_t skin = whole(n, "skin", at, int64_t(skins.size()));
+            whole(n, "camera", at);
+            numbers(n, "matrix", 16, at);
+            numbers(n, "translation", 3, at);
+            numbers(n, "rotation", 4, at);
+            numbers(n, "scale", 3, at);
+            if (skin >= 0 && mesh < 0)
+                refuse(at + " has a skin but no mesh");
+            if (skin >= 0)
+                m_skinned_meshes.emplace_back(mesh, skin);
+            if (auto children = n.find("children"); children != n.end()) {
+                if (!children->is_array())
+                    refuse(at + ".children is not a list");
+                for (auto& c : *children) {
+                    if (!c.is_number_integer() || c.get<int64_t>() < 0 || c.get<int64_t>() >= int64_t(nodes.size()))
+                        refuse(at + ".children names a node that does not exist");
+                    const auto child = size_t(c.get<int64_t>());
+                    if (child == i || parents[child] >= 0)
+                        refuse(where("nodes", child) + " has more than one parent");
+                    parents[child] = int(i);
+                }
+            }
+        }
+        // No node may be its own ancestor (the importer walks the tree by recursion).
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            size_t steps = 0;
+            for (int p = parents[i]; p >= 0; p = parents[size_t(p)])
+                if (++steps > nodes.size())
+                    refuse(where("nodes", i) + " is its own ancestor");
+        }
+        const auto& scenes = list("scenes");
+        for (size_t i = 0; i < scenes.size(); ++i)
+            if (auto ns = scenes[i].find("nodes"); ns != scenes[i].end()) {
+                if (!ns->is_array())
+                    refuse(where("scenes", i) + ".nodes is not a list");
+                for (auto& n : *ns)
+                    if (!n.is_number_integer() || n.get<int64_t>() < 0 || n.get<int64_t>() >= int64_t(nodes.size()))
+                        refuse(where("scenes", i) + ".nodes names a node that does not exist");
+            }
+        whole(m_doc, "scene", "the document", int64_t(scenes.size()));
+
+        for (size_t i = 0; i < skins.size(); ++i) {
+            const std::string at = where("skins", i);
+            auto joints = skins[i].find("joints");
+            if (joints == skins[i].end() || !joints->is_array() || joints->empty())
+                refuse(at + " has no joints");
+            for (auto& j : *joints)
+                if (!j.is_number_integer() || j.get<int64_t>() < 0 || j.get<int64_t>() >= int64_t(nodes.size()))
+                    refuse(at + ".joints names a node that does not exist");
+            whole(skins[i], "skeleton", at, int64_t(nodes.size()));
+            const Accessor* ibm = accessor(skins[i], "inverseBindMatrices", at, false);
+            if (!ibm)
+                refuse(at + " has no inverseBindMatrices (this reader needs them)");
+            if (ibm->type != "MAT4" || ibm->component != 5126 || ibm->count < int64_t(joints->size()))
+                refuse(at + ".inverseBindMatrices are not a float 4x4 matrix per joint");
+            m_skin_joints.push_back(joints->size());
+        }
+        for (auto [mesh, skin] : m_skinned_meshes) {
+            auto it = m_mesh_max_joint.find(size_t(mesh));
+            if (it != m_mesh_max_joint.end() && uint64_t(it->second) >= m_skin_joints[size_t(skin)])
+                refuse(where("meshes", size_t(mesh)) + " names joint " + std::to_string(it->second) + " of a skin with " +
+                       std::to_string(m_skin_joints[size_t(skin)]));
+        }
+
+        const auto& animations = list("animations");
+        for (size_t i = 0; i < animations.size(); ++i) {
+            const std::string at = where("animations", i);
+            auto samps = animations[i].find("samplers");
+            auto chans = animations[i].find("channels");
+            if (samps == animations[i].end() || !samps->is_array() || chans == animations[i].end() || !chans->is_array())
+                refuse(at + " has no samplers or channels");
+            for (size_t s = 0; s < samps->size(); ++s) {
+                const auto& smp = (*samps)[s];
+                const std::string sat = at + ".samplers[" + std::to_string(s) + "]";
+                if (!smp.is_object())
+                    refuse(sat + " is not an object");
+                const Accessor* input = accessor(smp, "input", sat, true);
+                const Accessor* output = accessor(smp, "output", sat, true);
+                if (input->type != "SCALAR" || input->component != 5126)
+                    refuse(sat + ".input is not key times in seconds");
+                const std::string interp = smp.contains("interpolation") && smp["interpolation"].is_string() ? smp["interpolation"].get<std::string>() : "LINEAR";
+                const int64_t per_key = interp == "CUBICSPLINE" ? 3 : 1;
+                if (output->count < input->count * per_key)
+                    refuse(sat + ".output has fewer values than keys");
+            }
+            for (size_t c = 0; c < chans->size(); ++c) {
+                const auto& ch = (*chans)[c];
+                const std::string cat = at + ".channels[" + std::to_string(c) + "]";
+                if (!ch.is_object() || !ch.contains("target") || !ch["target"].is_object())
+                    refuse(cat + " has no target");
+                if (whole(ch, "sampler", cat, int64_t(samps->size())) < 0)
+                    refuse(cat + " has no sampler");
+                whole(ch["target"], "node", cat + ".target", int64_t(nodes.size()));
+                if (!ch["target"].contains("path") || !ch["target"]["path"].is_string())
+                    refuse(cat + ".target has no path");
+            }
+        }
+    }
+
+    void check_texture_refs(const nlohmann::json& obj, const std::string& at, int64_t textures, int depth)
+    {
+        // Texture references sit in objects named "...Texture" at any depth of a material.
+        if (depth > 8)
+            return;
+        for (auto& [key, value] : obj.items()) {
+            if (!value.is_object())
+                continue;
+            if (key.size() > 7 && key.compare(key.size() - 7, 7, "Texture") == 0) {
+                if (whole(value, "index", at + "." + key, textures) < 0)
+                    refuse(at + "." + key + " has no index");
+                whole(value, "texCoord", at + "." + key, 8, 0);
+            } else {
+                check_texture_refs(value, at + "." + key, textures, depth + 1);
+            }
+        }
+    }
+
+    // ---- Buffer data (for index and joint values) ----
+
+    const std::string* buffer(size_t i)
+    {
+        if (auto it = m_buffers.find(i); it != m_buffers.end())
+            return &it->second;
+        const auto& b = m_doc["buffers"][i];
+        std::string data;
+        if (!b.contains("uri")) {
+            data = m_bin;
+        } else {
+            const std::string uri = b["uri"].get<std::string>();
+            if (uri.rfind("data:", 0) == 0) {
+                const size_t comma = uri.find(',');
+                if (comma == std::string::npos || uri.substr(0, comma).find(";base64") == std::string::npos)
+                    refuse(where("buffers", i) + " is a data URI that is not base64");
+                data = base64(std::string_view(uri).substr(comma + 1), where("buffers", i));
+            } else {
+                const std::filesystem::path file = (m_file.parent_path() / std::filesystem::path(uri)).lexically_normal();
+                if (uri.find("://") != std::string::npos || !inside(file, m_root))
+                    refuse("names a file outside the content folder (" + uri + ")");
+                std::error_code ec;
+                std::ifstream in;
+                if (std::filesystem::is_regular_file(file, ec))
+                    in.open(file, std::ios::binary);
+                if (!in)
+                    refuse(where("buffers", i) + " (" + uri + ") cannot be read");
+                data.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            }
+        }
+        if (data.size() < m_buffer_sizes[i])
+            refuse(where("buffers", i) + " holds " + std::to_string(data.size()) + " bytes, not the " + std::to_string(m_buffer_sizes[i]) + " it claims");
+        return &m_buffers.emplace(i, std::move(data)).first->second;
+    }
+
+    static std::string base64(std::string_view text, const std::string& at)
+    {
+        std::string out;
+        out.reserve(text.size() / 4 * 3);
+        uint32_t acc = 0;
+        int bits = 0;
+        for (char c : text) {
+            int v;
+            if (c >= 'A' && c <= 'Z') v = c - 'A';
+            else if (c >= 'a' && c <= 'z') v = c - 'a' + 26;
+            else if (c >= '0' && c <= '9') v = c - '0' + 52;
+            else if (c == '+' || c == '-') v = 62;
+            else if (c == '/' || c == '_') v = 63;
+            else if (c == '=') break;
+            else refuse(at + " is not valid base64");
+            acc = (acc << 6) | uint32_t(v);
+            bits += 6;
+            if (bits >= 8) {
+                bits -= 8;
+                out.push_back(char((acc >> bits) & 0xFF));
+            }
+        }
+        return out;
+    }
+
+    // The largest component of an unsigned whole-number accessor.
+    uint64_t max_value(const Accessor& a)
+    {
+        const View& v = m_views[size_t(a.view)];
+        const std::string& data = *buffer(size_t(v.buffer));
+        const size_t size = component_size(a.component);
+        uint64_t best = 0;
+        for (int64_t e = 0; e < a.count; ++e)
+            for (size_t k = 0; k < a.components; ++k) {
+                const size_t at = a.offset + size_t(e) * a.stride + k * size;
+                uint32_t value = 0;
+                std::memcpy(&value, data.data() + at, size);
+                best = std::max<uint64_t>(best, value);
+            }
+        return best;
+    }
+
+    std::filesystem::path m_file;
+    std::filesystem::path m_root;
+    nlohmann::json m_doc;
+    std::string m_bin;
+    bool m_has_bin = false;
+    std::vector<size_t> m_buffer_sizes;
+    std::vector<View> m_views;
+    std::vector<Accessor> m_accessors;
+    std::map<size_t, std::string> m_buffers;
+    std::map<size_t, uint64_t> m_mesh_max_joint;
+    std::vector<std::pair<int64_t, int64_t>> m_skinned_meshes;
+    std::vector<size_t> m_skin_joints;
+};
 
 glm::vec3 to_glm(const aiVector3D& v) { return {v.x, v.y, v.z}; }
 glm::quat to_glm(const aiQuaternion& q) { return glm::quat(q.w, q.x, q.y, q.z); }
@@ -187,7 +690,11 @@ std::string read_texture(const aiScene& scene, const aiMaterial& material, const
             out.texture.error = "outside the content folder";
             return "texture '" + name + "' lies outside the content folder and is not read";
         }
-        out.texture = read_png_file(file);
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(file, ec))
+            out.texture = read_png_file(file);
+        else
+            out.texture.error = "cannot be read";
     }
     if (!out.texture.ok()) {
         std::string why = "texture '" + name + "': " + out.texture.error;
@@ -452,6 +959,32 @@ void compute_bounds(Mesh& mesh)
 
 std::string Mesh::load_file(const std::filesystem::path& file, const std::filesystem::path& resource_root)
 {
+    // Nothing a file holds may escape as an exception: whatever is thrown is the
+    // file's problem, and the mesh is left empty.
+    std::string why;
+    try {
+        why = read(file, resource_root);
+    } catch (const std::exception& e) {
+        why = std::string("cannot be read (") + e.what() + ")";
+    } catch (...) {
+        why = "cannot be read";
+    }
+    if (!why.empty()) {
+        vertices.clear();
+        indices.clear();
+        parts.clear();
+        materials.clear();
+        nodes.clear();
+        skins.clear();
+        clips.clear();
+        bounds = {};
+        m_warnings.clear();
+    }
+    return why;
+}
+
+std::string Mesh::read(const std::filesystem::path& file, const std::filesystem::path& resource_root)
+{
     vertices.clear();
     indices.clear();
     parts.clear();
@@ -468,7 +1001,7 @@ std::string Mesh::load_file(const std::filesystem::path& file, const std::filesy
         return "cannot be read";
     if (!inside(path, resource_root))
         return "lies outside the content folder";
-    if (std::string why = sniff(path); !why.empty())
+    if (std::string why = StructureCheck(path, resource_root).run(); !why.empty())
         return why;
 
     Assimp::Importer importer;
@@ -502,15 +1035,8 @@ std::string Mesh::load_file(const std::filesystem::path& file, const std::filesy
             materials.emplace_back();
     Reader reader{*this, *scene, {}, {}, {}};
     reader.add_nodes(*scene->mRootNode, -1);
-    if (!reader.error.empty()) {
-        std::string why = reader.error;
-        vertices.clear();
-        indices.clear();
-        parts.clear();
-        materials.clear();
-        nodes.clear();
-        return why;
-    }
+    if (!reader.error.empty())
+        return reader.error;
     for (auto& p : reader.pending)
         reader.add_skin(p);
     reader.add_clips();

@@ -173,7 +173,7 @@ TEST(Mesh, BadFilesAreClearErrorsAndLeaveTheMeshEmpty)
     } cases[] = {
         {models / "Nowhere.glb", "cannot be read"},
         {models / "Words.glb", "not a glTF binary file"},
-        {models / "Cut.glb", "not a readable glTF file"},
+        {models / "Cut.glb", "the file is cut short"},
         {fixtures / "make_fixtures.py", "lies outside the content folder"},
         {root / "../make_fixtures.py", "lies outside the content folder"},
     };
@@ -230,6 +230,37 @@ TEST(Mesh, FilesNamedInsideAModelCannotReachOutsideTheContentFolder)
     ASSERT_EQ(mesh.warnings().size(), 1u);
     EXPECT_NE(mesh.warnings()[0].find("outside the content folder"), std::string::npos) << mesh.warnings()[0];
     EXPECT_EQ(mesh.parts.size(), 2u);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Mesh, ReferencesAndSizesAreCheckedBeforeTheImporterTrustsThem)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("mesh_structure_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    const std::string good = read_text(models / "skinned.gltf");
+    struct Case {
+        const char* what;
+        std::string from, to;
+        const char* error;
+    } cases[] = {
+        {"a skin without inverse bind matrices", ",\n   \"inverseBindMatrices\": 5", "", "skins[0] has no inverseBindMatrices"},
+        {"a node that is its own ancestor", "\"name\": \"Tip\",", "\"name\": \"Tip\", \"children\": [0],", "is its own ancestor"},
+        {"an accessor past its data", "\"count\": 6,", "\"count\": 600,", "runs past the end of its bufferView"},
+        {"a channel without its sampler", "\"sampler\": 0,", "\"sampler\": 7,", "animations[0].channels[0].sampler (7) names nothing"},
+        {"vertices naming a joint the skin lacks", "\"joints\": [\n    0,\n    1\n   ]", "\"joints\": [0]", "names joint 1 of a skin with 1"},
+        {"another glTF version", "\"version\": \"2.0\"", "\"version\": \"1.0\"", "not a glTF 2.0 file"},
+    };
+    for (auto& c : cases) {
+        std::string text = good;
+        const size_t at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.what;
+        text.replace(at, c.from.size(), c.to);
+        write_text(dir / "Models/bad.gltf", text);
+        engine::Mesh mesh;
+        const std::string error = mesh.load_file(dir / "Models/bad.gltf", dir);
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
+        EXPECT_TRUE(mesh.parts.empty()) << c.what;
+    }
     std::filesystem::remove_all(dir);
 }
 
