@@ -156,6 +156,18 @@ NavigationService* NavigationService::current()
     return e ? e->service<NavigationService>() : nullptr;
 }
 
+namespace {
+
+// Whether the navigation mesh is built on a collider's surface.
+bool walks_on(const Collider& c)
+{
+    if (auto* terrain = dynamic_cast<const TerrainCollider*>(&c))
+        return terrain->navigable;
+    return c.walkable;
+}
+
+} // namespace
+
 bool NavigationService::build()
 {
     std::vector<glm::vec3> vertices;
@@ -164,7 +176,7 @@ bool NavigationService::build()
     // inactive object and switch one on after the scene has loaded.
     for (GameObject* root : m_engine.root_objects())
         for (Collider* c : root->get_components_in_children<Collider>(true))
-            if (c->enabled() && !c->is_trigger && (c->walkable || dynamic_cast<TerrainCollider*>(c)))
+            if (c->enabled() && !c->is_trigger && walks_on(*c))
                 c->append_triangles(vertices, indices);
     if (indices.empty()) {
         m_crowd.reset();

@@ -3,10 +3,10 @@
 // (Recast/Detour with DetourCrowd).
 //
 // The mesh is built when a scene has loaded, from the scene's walkable geometry:
-// every enabled terrain collider and every enabled solid collider marked
-// `walkable`, on active and inactive objects alike (a level variant switched on
-// after the load has its ground ready). `build()` rebuilds it on demand (tests,
-// content that adds ground later).
+// every enabled terrain collider (unless it is not `navigable`) and every enabled
+// solid collider marked `walkable`, on active and inactive objects alike (a level
+// variant switched on after the load has its ground ready). `build()` rebuilds it
+// on demand (tests, content that adds ground later).
 // Agents are placed on the new mesh at once; those with a destination set out
 // again.
 //

@@ -76,6 +76,7 @@ ENGINE_REGISTER(TerrainCollider, "TerrainCollider")
     r.field("spacing", &TerrainCollider::spacing);
     r.field("heights", &TerrainCollider::heights);
     r.field("generator", &TerrainCollider::generator);
+    r.field("navigable", &TerrainCollider::navigable);
 }
 
 namespace {

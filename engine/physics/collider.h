@@ -128,7 +128,7 @@ private:
 
 // A height field for terrain: `columns` x `rows` height samples `spacing` metres
 // apart, starting at the object's origin (plus `center`) and running along +X and
-// +Z. Terrain is always walkable for the navigation mesh.
+// +Z. Terrain is walkable for the navigation mesh unless `navigable` is off.
 //
 // The heights are listed (`heights`) or made by a recipe (`generator`, see
 // terrain_recipe.h), never both. Content:
@@ -150,6 +150,10 @@ public:
     // with a problem, or one given beside listed heights, is reported (when the
     // content is read, and once when the terrain is built) and the terrain is flat.
     TerrainRecipe generator;
+    // Whether the navigation mesh is built on this terrain. Scenery ground that no
+    // agent walks (a ride's valley, a menu's backdrop) turns it off: building the
+    // mesh over a large terrain takes a good part of a second at each scene load.
+    bool navigable = true;
 
     void append_triangles(std::vector<glm::vec3>& vertices, std::vector<int>& indices) const override;
     std::unique_ptr<btCollisionShape> make_shape(glm::vec3 scale, bool for_dynamic_body) const override;

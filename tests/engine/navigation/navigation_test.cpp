@@ -382,3 +382,19 @@ TEST(Navigation, AgentsStandOnTheGroundTheMeshWasBuiltFromNotOnItsVoxels)
     ASSERT_TRUE(nav.sample_position({0, 5, 0}, 6.0f, found));
     EXPECT_NEAR(found.y, dunes.height_at(found.x, found.z).value_or(-100.0f), 0.02f);
 }
+
+// Scenery ground that nothing walks on is left out of the mesh (and of its build time).
+TEST(Navigation, TerrainThatIsNotNavigableAddsNothingToTheMesh)
+{
+    test::Harness game = test::Harness::boot();
+    auto& valley = game.engine().create_object("Valley").add_component<TerrainCollider>();
+    valley.columns = valley.rows = 21;
+    valley.navigable = false;
+    auto& nav = *NavigationService::current();
+    EXPECT_FALSE(nav.build());
+    EXPECT_FALSE(nav.has_mesh());
+    valley.navigable = true;
+    EXPECT_TRUE(nav.build());
+    glm::vec3 found;
+    EXPECT_TRUE(nav.sample_position({10, 0, 10}, 1.0f, found));
+}
