@@ -30,10 +30,28 @@ glm::vec3 apply(const glm::mat4& m, glm::vec3 p) { return glm::vec3(m * glm::vec
 
 std::string read_text(const std::filesystem::path& file)
 {
-    std::ifstream in(file);
+    std::ifstream in(file, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+std::string base64(const std::string& bytes)
+{
+    static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        uint32_t v = uint32_t(uint8_t(bytes[i])) << 16;
+        if (i + 1 < bytes.size())
+            v |= uint32_t(uint8_t(bytes[i + 1])) << 8;
+        if (i + 2 < bytes.size())
+            v |= uint32_t(uint8_t(bytes[i + 2]));
+        out += digits[(v >> 18) & 63];
+        out += digits[(v >> 12) & 63];
+        out += i + 1 < bytes.size() ? digits[(v >> 6) & 63] : '=';
+        out += i + 2 < bytes.size() ? digits[v & 63] : '=';
+    }
+    return out;
 }
 
 void write_text(const std::filesystem::path& file, const std::string& text)
@@ -185,7 +203,7 @@ TEST(Mesh, BadFilesAreClearErrorsAndLeaveTheMeshEmpty)
     }
 }
 
-TEST(Mesh, FilesNamedInsideAModelCannotReachOutsideTheContentFolder)
+TEST(Mesh, TexturesAndBuffersComeFromTheFileOrBesideItNeverFromOutsideTheContentFolder)
 {
     // A .gltf whose buffer or texture points outside the resource folder.
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("mesh_escape_" + std::to_string(::getpid()));
@@ -222,6 +240,13 @@ TEST(Mesh, FilesNamedInsideAModelCannotReachOutsideTheContentFolder)
     EXPECT_EQ(mesh.materials[0].texture_source, "Models/coat.png");
     EXPECT_EQ(mesh.materials[0].texture.width, 128);
     EXPECT_TRUE(mesh.warnings().empty());
+
+    // An image inside the file itself.
+    write_text(dir / "res/Models/embedded.gltf", with_texture("data:image/png;base64," + base64(read_text(dir / "secret.png"))));
+    ASSERT_EQ(mesh.load_file(dir / "res/Models/embedded.gltf", dir / "res"), "");
+    EXPECT_TRUE(mesh.materials[0].has_texture());
+    EXPECT_EQ(mesh.materials[0].texture_source, "embedded");
+    EXPECT_EQ(mesh.materials[0].texture.width, 128);
 
     write_text(dir / "res/Models/outside.gltf", with_texture("../../secret.png"));
     ASSERT_EQ(mesh.load_file(dir / "res/Models/outside.gltf", dir / "res"), "");
