@@ -5,6 +5,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/media/environment.h"
+#include "engine/media/light.h"
 #include "engine/navigation/nav_agent.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
@@ -63,6 +65,19 @@ TEST(ShippedGround, EveryLevelsAnimalsStandOnTheGroundAndThePlayerWalksOnIt)
         ASSERT_NE(terrain, nullptr);
         ASSERT_FALSE(terrain->generator.empty()) << "the map's ground comes from its recipe";
         ASSERT_TRUE(game.click("Canvas/Instructions/Play"));
+        game.step();
+
+        // The map's look: its sky and ground, and its sun.
+        ASSERT_NE(engine::Environment::current(), nullptr);
+        EXPECT_EQ(engine::Environment::current()->ground_detail,
+                  in_desert ? engine::GroundDetail::Sand : engine::GroundDetail::Concrete);
+        if (engine::GameObject* sun = game.find("Sun"); sun && sun->active_in_hierarchy()) {
+            ASSERT_NE(engine::Light::sun(), nullptr);
+            EXPECT_EQ(&engine::Light::sun()->game_object(), sun);
+            EXPECT_LT(engine::Light::sun()->direction().y, -0.5f) << "the sun shines down from high up";
+        } else {
+            EXPECT_EQ(engine::Light::sun(), nullptr) << "the night has no sun";
+        }
 
         // Scenery switched on for the level sits on the ground, corners included.
         for (auto* box : engine::find_all<engine::BoxCollider>()) {
