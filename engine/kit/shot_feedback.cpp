@@ -24,6 +24,7 @@ ENGINE_REGISTER(ShotFeedback, "ShotFeedback")
     r.field("muzzle_flash", &ShotFeedback::muzzle_flash);
     r.field("ground_puff", &ShotFeedback::ground_puff);
     r.field("hit_puff", &ShotFeedback::hit_puff);
+    r.field("puff_distance", &ShotFeedback::puff_distance);
     r.field("muzzle_distance", &ShotFeedback::muzzle_distance);
     r.field("hit_mark", &ShotFeedback::hit_mark);
     r.field("hit_mark_seconds", &ShotFeedback::hit_mark_seconds);
@@ -169,7 +170,10 @@ void ShotFeedback::show_shot(Tracked& tracked, const Gun& gun, double now)
             const glm::vec3 back = transform().position() - shot.point;
             if (glm::length(back) > 1e-4f)
                 at.rotation = glm::quatLookAtLH(glm::normalize(back), glm::vec3(0.0f, 1.0f, 0.0f));
-            instantiate(puff, at);
+            if (Ref<GameObject> made = instantiate(puff, at); made && puff_distance > 0.0f) {
+                Transform& t = made->transform();
+                t.set_local_scale(t.local_scale() * (1.0f + std::max(shot.distance, 0.0f) / puff_distance));
+            }
         }
         if (took_damage && hit_mark) {
             hit_mark->set_active(true);

@@ -20,7 +20,8 @@
 //     origin. Not while aiming.
 //   - The puff is `hit_puff` when something took the damage (an animal), else
 //     `ground_puff` (the ground, a rock); made at the hit point, turned to face the
-//     shooter. Either may be empty. Templates should remove themselves (`Fade`).
+//     shooter, and larger the farther it is (`puff_distance`). Either may be
+//     empty. Templates should remove themselves (`Fade`).
 //   - The hit mark (`hit_mark`, an interface object; may be empty) is switched on for
 //     `hit_mark_seconds` of game time after a hit that took the damage.
 //
@@ -58,6 +59,9 @@ public:
     TemplateRef muzzle_flash;
     TemplateRef ground_puff;
     TemplateRef hit_puff;
+    // A puff far away is made larger so that it still shows: its content scale
+    // times 1 + distance / `puff_distance` (metres; 0 or less keeps it as made).
+    float puff_distance = 40.0f;
     // Metres ahead of the model's origin where the flash shows when the model has no
     // "Muzzle" child.
     float muzzle_distance = 0.8f;

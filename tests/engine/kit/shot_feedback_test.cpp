@@ -145,6 +145,26 @@ TEST_F(ShotFeedbackTest, WhatEachShotLeavesBehind)
     }
 }
 
+TEST_F(ShotFeedbackTest, FarPuffsAreMadeLargerSoTheyStillShow)
+{
+    auto scale_of_puff_at = [&](float distance) {
+        auto& target = box_at(distance, "Rock");
+        game.step();
+        EXPECT_TRUE(rack.fire());
+        game.step();
+        float scale = 0.0f;
+        for (engine::Fade* f : game.engine().find_all<engine::Fade>())
+            if (f->game_object().name() == "Dust")
+                scale = f->transform().local_scale().x;
+        engine::destroy(target);
+        game.run_for(1.0);
+        return scale;
+    };
+    const float near = scale_of_puff_at(5.0f), far = scale_of_puff_at(120.0f);
+    EXPECT_GT(near, 0.0f);
+    EXPECT_GT(far, near * 2.5f);
+}
+
 TEST_F(ShotFeedbackTest, FlashShowsAtTheMuzzleAndMovesWithTheView)
 {
     model.transform().set_local_scale({0.1f, 0.1f, 1.0f}); // a model scaled to size
