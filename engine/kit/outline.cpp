@@ -1,6 +1,7 @@
 #include "engine/kit/outline.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/game_object.h"
 #include "engine/core/reflection.h"
 #include "engine/media/material.h"
 
@@ -10,6 +11,33 @@ ENGINE_REGISTER(Outline, "Outline")
 {
     r.field("color", &Outline::color);
     r.field("width", &Outline::width);
+}
+
+namespace {
+// Ids of every outline made; dead ones are pruned when listed.
+std::vector<ObjectId>& outline_ids()
+{
+    static std::vector<ObjectId> ids;
+    return ids;
+}
+} // namespace
+
+void Outline::on_create() { outline_ids().push_back(id()); }
+
+const std::vector<Outline*>& Outline::all()
+{
+    static std::vector<Outline*> out;
+    out.clear();
+    auto& ids = outline_ids();
+    auto& table = internal::ObjectTable::instance();
+    size_t kept = 0;
+    for (ObjectId id : ids)
+        if (auto* o = static_cast<Outline*>(table.get(id))) {
+            ids[kept++] = id;
+            out.push_back(o);
+        }
+    ids.resize(kept);
+    return out;
 }
 
 ENGINE_REGISTER(OutlineEffect, "OutlineEffect") { r.base<CameraEffect>(); }
@@ -25,8 +53,8 @@ void OutlineEffect::on_render_image(RenderImage* source, RenderImage* destinatio
 {
     m_drawn = 0;
     Material* m = material();
-    for (Outline* o : Engine::current().find_all<Outline>()) {
-        if (!o->enabled())
+    for (Outline* o : Outline::all()) {
+        if (!o->enabled() || !o->game_object().active_in_hierarchy() || o->game_object().destroy_requested())
             continue;
         ++m_drawn;
         if (m) {

@@ -19,6 +19,12 @@ public:
     Color color{1.0f, 0.85f, 0.2f, 1.0f};
     // Pixels.
     float width = 2.0f;
+
+    // Every outline that exists (on active objects or not), in creation order; the
+    // front end draws from this list rather than walking every component.
+    static const std::vector<Outline*>& all();
+
+    void on_create() override;
 };
 
 class OutlineEffect final : public CameraEffect {

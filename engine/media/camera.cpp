@@ -7,6 +7,7 @@
 #include "engine/media/media_system.h"
 
 #include <cmath>
+#include <utility>
 
 namespace engine {
 
@@ -50,6 +51,21 @@ int Camera::run_effects(RenderImage* source, RenderImage* destination)
         guarded(e, "after camera render", [&] { e->on_render_image(source, destination); });
     }
     return ran;
+}
+
+RenderImage* Camera::run_effects_chained(RenderImage& first, RenderImage& second)
+{
+    RenderImage* in = &first;
+    RenderImage* out = &second;
+    for (CameraEffect* e : game_object().get_components<CameraEffect>()) {
+        if (!e->is_active_and_enabled())
+            continue;
+        const uint64_t before = Graphics::blit_count();
+        guarded(e, "after camera render", [&] { e->on_render_image(in, out); });
+        if (Graphics::blit_count() != before)
+            std::swap(in, out);
+    }
+    return in;
 }
 
 namespace {

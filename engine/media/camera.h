@@ -47,6 +47,11 @@ public:
     // Runs the enabled camera effects on this camera's object, in component order.
     // Returns how many ran.
     int run_effects(RenderImage* source, RenderImage* destination);
+    // The desktop front end's form: the effects run as a chain over two images,
+    // `first` holding the camera's picture. Each effect that draws (blits) reads the
+    // previous result and writes the other image, so effects compose in component
+    // order. Returns the image holding the final picture (`first` when none drew).
+    RenderImage* run_effects_chained(RenderImage& first, RenderImage& second);
 
     void on_create() override;
 };

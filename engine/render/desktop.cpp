@@ -243,12 +243,8 @@ int run_desktop(Engine& engine, const DesktopOptions& options)
         last = now;
         engine.frame(dt);
 
+        // The scene, with the camera effects run on its images after each camera.
         scene->draw(engine, pixels_w, pixels_h);
-        // Camera effects run after their camera has drawn. The scene is drawn straight
-        // to the window, so they get no images to read or write (as in headless runs):
-        // what they set on their materials still happens every frame.
-        if (engine.service<MediaSystem>())
-            MediaSystem::get().run_camera_effects();
 
         painter->update_fonts(); // sizes last frame's texts asked for
         ImGui_ImplOpenGL3_NewFrame();

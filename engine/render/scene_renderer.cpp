@@ -1,344 +1,533 @@
 #include "engine/render/scene_renderer.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/core/transform.h"
-#include "engine/media/camera.h"
+#include "engine/kit/outline.h"
+#include "engine/media/environment.h"
+#include "engine/media/light.h"
 #include "engine/media/material.h"
-#include "engine/media/renderer.h"
-#include "engine/physics/collider.h"
+#include "engine/media/media_system.h"
+#include "engine/media/mesh.h"
+#include "engine/platform/platform.h"
+#include "engine/render/gl_util.h"
+#include "engine/render/gpu_mesh.h"
+#include "engine/render/shaders.h"
 
 #include <epoxy/gl.h>
-#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
-#include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
-#include <functional>
-#include <string>
+#include <cstdio>
 
 namespace engine::render {
 
 namespace {
 
-const char* const vertex_source = R"(#version 330 core
-layout(location = 0) in vec3 a_position;
-layout(location = 1) in vec3 a_normal;
-layout(location = 2) in vec3 a_color;
-uniform mat4 u_view_projection;
-out vec3 v_normal;
-out vec3 v_color;
-out float v_depth;
-void main() {
-    gl_Position = u_view_projection * vec4(a_position, 1.0);
-    v_normal = a_normal;
-    v_color = a_color;
-    v_depth = gl_Position.w;
-}
-)";
+glm::vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
 
-// Two-sided light, so the winding of a shape's triangles does not matter; a little
-// distance haze separates near from far.
-const char* const fragment_source = R"(#version 330 core
-in vec3 v_normal;
-in vec3 v_color;
-in float v_depth;
-uniform vec3 u_light;
-uniform vec3 u_haze;
-out vec4 o_color;
-void main() {
-    float light = 0.35 + 0.65 * abs(dot(normalize(v_normal), u_light));
-    float haze = clamp(v_depth / 400.0, 0.0, 0.6);
-    o_color = vec4(mix(v_color * light, u_haze, haze), 1.0);
-}
-)";
-
-GLuint compile(GLenum kind, const char* source)
-{
-    GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        Log::error(std::string("desktop: shader does not compile: ") + log);
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
-// A steady colour per object name, from a palette that reads well under the light.
-glm::vec3 color_for(const std::string& name)
-{
-    static const glm::vec3 palette[] = {{0.80f, 0.55f, 0.30f}, {0.55f, 0.40f, 0.25f}, {0.85f, 0.80f, 0.70f},
-                                        {0.45f, 0.55f, 0.70f}, {0.70f, 0.35f, 0.30f}, {0.60f, 0.60f, 0.55f},
-                                        {0.35f, 0.50f, 0.35f}, {0.75f, 0.65f, 0.40f}};
-    return palette[std::hash<std::string>{}(name) % (sizeof palette / sizeof palette[0])];
-}
-
-// A unit sphere as triangles, for the shapes whose colliders have no surface of
-// their own to show (spheres, capsules).
-const std::vector<glm::vec3>& unit_sphere()
-{
-    static const std::vector<glm::vec3> triangles = [] {
-        std::vector<glm::vec3> out;
-        const int rings = 12, segments = 18;
-        auto point = [&](int ring, int segment) {
-            const float theta = glm::pi<float>() * static_cast<float>(ring) / rings;
-            const float phi = glm::two_pi<float>() * static_cast<float>(segment) / segments;
-            return glm::vec3(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi));
-        };
-        for (int r = 0; r < rings; ++r)
-            for (int g = 0; g < segments; ++g) {
-                glm::vec3 a = point(r, g), b = point(r + 1, g), c = point(r + 1, g + 1), d = point(r, g + 1);
-                out.insert(out.end(), {a, b, c, a, c, d});
-            }
-        return out;
-    }();
-    return triangles;
-}
-
-// A unit cube centred on the origin, as triangles.
-const std::vector<glm::vec3>& unit_box()
-{
-    static const std::vector<glm::vec3> triangles = [] {
-        std::vector<glm::vec3> out;
-        for (int axis = 0; axis < 3; ++axis)
-            for (float side : {-0.5f, 0.5f}) {
-                glm::vec3 corner[4];
-                for (int k = 0; k < 4; ++k) {
-                    glm::vec3 p;
-                    p[axis] = side;
-                    p[(axis + 1) % 3] = (k == 1 || k == 2) ? 0.5f : -0.5f;
-                    p[(axis + 2) % 3] = (k >= 2) ? 0.5f : -0.5f;
-                    corner[k] = p;
-                }
-                out.insert(out.end(), {corner[0], corner[1], corner[2], corner[0], corner[2], corner[3]});
-            }
-        return out;
-    }();
-    return triangles;
-}
+// Matrices per texel row of the joint texture (four texels each).
+constexpr int joint_texture_width = 1024;
+constexpr int matrices_per_row = joint_texture_width / 4;
 
 } // namespace
 
-SceneRenderer::SceneRenderer()
+QualitySettings QualitySettings::for_level(int level)
 {
-    GLuint vs = compile(GL_VERTEX_SHADER, vertex_source);
-    GLuint fs = compile(GL_FRAGMENT_SHADER, fragment_source);
-    if (!vs || !fs) {
-        if (vs)
-            glDeleteShader(vs);
-        if (fs)
-            glDeleteShader(fs);
-        return;
+    QualitySettings q;
+    switch (std::clamp(level, 0, 5)) {
+    case 0: q = {120.0f, false, 0, 0.0f}; break;
+    case 1: q = {180.0f, false, 0, 0.0f}; break;
+    case 2: q = {260.0f, false, 0, 0.0f}; break;
+    case 3: q = {400.0f, true, 1024, 50.0f}; break;
+    case 4: q = {700.0f, true, 2048, 70.0f}; break;
+    default: q = {1000.0f, true, 2048, 90.0f}; break;
     }
-    GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        Log::error("desktop: scene shaders do not link");
-        glDeleteProgram(program);
-        return;
-    }
-    m_program = program;
-    m_view_projection = glGetUniformLocation(program, "u_view_projection");
-    m_light = glGetUniformLocation(program, "u_light");
+    return q;
+}
 
-    glGenVertexArrays(1, &m_vao);
-    glGenBuffers(1, &m_vbo);
-    glBindVertexArray(m_vao);
-    glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
-    glBindVertexArray(0);
+struct SceneRenderer::Programs {
+    GlProgram mesh, terrain, depth, flat, sky, copy, night_vision, outline;
+};
+
+// The light of the frame, as the shaders take it.
+struct SceneRenderer::Lighting {
+    glm::vec3 sun_dir{0.0f, -1.0f, 0.0f};
+    glm::vec3 sun_color{0.0f};
+    bool sun = false;
+    bool sun_shadows = false;
+    glm::vec3 ambient{0.21f, 0.23f, 0.26f};
+    glm::vec3 sky_ambient{0.0f};
+    glm::vec3 sky_top{0.26f, 0.46f, 0.78f};
+    glm::vec3 sky_horizon{0.72f, 0.80f, 0.88f};
+    glm::vec3 sky_below{0.5f, 0.55f, 0.55f};
+    glm::vec3 fog_color{0.72f, 0.78f, 0.84f};
+    float fog_density = 0.004f;
+    bool night = false;
+    glm::vec3 ground[2]{{0.36f, 0.47f, 0.24f}, {0.45f, 0.50f, 0.28f}};
+    int detail = 2;
+};
+
+SceneRenderer::SceneRenderer() : m_programs(std::make_unique<Programs>())
+{
+    Programs& p = *m_programs;
+    m_ready = p.mesh.build("scene", shaders::mesh_vertex, shaders::mesh_fragment, shaders::lighting) &&
+              p.terrain.build("terrain", shaders::mesh_vertex, shaders::terrain_fragment, shaders::lighting) &&
+              p.depth.build("shadow", shaders::mesh_vertex, shaders::depth_fragment) &&
+              p.flat.build("outline mask", shaders::mesh_vertex, shaders::flat_fragment) &&
+              p.sky.build("sky", shaders::screen_vertex, shaders::sky_fragment) &&
+              p.copy.build("copy", shaders::screen_vertex, shaders::copy_fragment) &&
+              p.night_vision.build("night vision", shaders::screen_vertex, shaders::night_vision_fragment) &&
+              p.outline.build("outline", shaders::screen_vertex, shaders::outline_fragment);
+    m_meshes = std::make_unique<GpuMeshCache>();
+    for (auto& image : m_images)
+        image = std::make_unique<RenderTarget>();
+    m_mask = std::make_unique<RenderTarget>();
+    m_shadow = std::make_unique<ShadowTarget>();
+    glGenVertexArrays(1, &m_screen_vao);
+    glGenTextures(1, &m_joint_texture);
+    glBindTexture(GL_TEXTURE_2D, m_joint_texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    if (m_ready)
+        Graphics::set_backend(this);
 }
 
 SceneRenderer::~SceneRenderer()
 {
-    if (m_vbo)
-        glDeleteBuffers(1, &m_vbo);
-    if (m_vao)
-        glDeleteVertexArrays(1, &m_vao);
-    if (m_program)
-        glDeleteProgram(m_program);
+    if (m_ready)
+        Graphics::set_backend(nullptr);
+    if (m_screen_vao)
+        glDeleteVertexArrays(1, &m_screen_vao);
+    if (m_joint_texture)
+        glDeleteTextures(1, &m_joint_texture);
 }
 
-void SceneRenderer::draw(Engine& engine, int width, int height)
+SceneRenderer::View SceneRenderer::view_of(Engine& engine, Camera* camera, float aspect) const
 {
-    glm::vec3 eye{0.0f, 12.0f, -25.0f}, forward = glm::normalize(glm::vec3(0.0f, -0.4f, 1.0f)), up{0.0f, 1.0f, 0.0f};
+    View v;
+    glm::vec3 forward = glm::normalize(glm::vec3(0.0f, -0.4f, 1.0f)), up{0.0f, 1.0f, 0.0f};
+    v.eye = {0.0f, 12.0f, -25.0f};
     float fov = 60.0f, near_clip = 0.3f, far_clip = 1000.0f;
-    Color background{0.55f, 0.70f, 0.85f, 1.0f};
-    Camera* camera = Camera::main();
-    const Transform* view_from = camera ? &camera->transform() : nullptr;
-    if (!view_from)
+    const Transform* from = camera ? &camera->transform() : nullptr;
+    if (!from)
         if (GameObject* tagged = engine.find_with_tag("MainCamera"))
-            view_from = &tagged->transform();
-    if (view_from) {
-        eye = view_from->position();
-        forward = view_from->forward();
-        up = view_from->up();
+            from = &tagged->transform();
+    if (from) {
+        v.eye = from->position();
+        forward = from->forward();
+        up = from->up();
     }
     if (camera) {
         fov = camera->field_of_view;
         near_clip = camera->near_clip;
         far_clip = camera->far_clip;
-        background = camera->background;
+        v.background = rgb(camera->background);
     }
-
-    glViewport(0, 0, width, height);
-    glClearColor(background.r, background.g, background.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (!ready() || width <= 0 || height <= 0)
-        return;
-
-    m_vertices.clear();
-    auto add_triangle = [&](glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 color) {
-        glm::vec3 n = glm::cross(b - a, c - a);
-        const float length = glm::length(n);
-        if (!(length > 1e-12f) || !std::isfinite(length))
-            return;
-        n /= length;
-        m_vertices.push_back({a, n, color});
-        m_vertices.push_back({b, n, color});
-        m_vertices.push_back({c, n, color});
-    };
-
-    // Ground: a checkered plane a little below 0 so that flat terrain at 0 wins.
-    const int tiles = 40;
-    const float tile = 10.0f, y = -0.02f;
-    for (int i = 0; i < tiles; ++i)
-        for (int j = 0; j < tiles; ++j) {
-            const float x0 = (i - tiles / 2) * tile, z0 = (j - tiles / 2) * tile;
-            const glm::vec3 color = (i + j) % 2 ? glm::vec3(0.42f, 0.50f, 0.30f) : glm::vec3(0.38f, 0.46f, 0.27f);
-            glm::vec3 p00{x0, y, z0}, p10{x0 + tile, y, z0}, p01{x0, y, z0 + tile}, p11{x0 + tile, y, z0 + tile};
-            add_triangle(p00, p01, p11, color);
-            add_triangle(p00, p11, p10, color);
-        }
-
-    // An object with renderers shows while one of them is on (a switched-off
-    // renderer hides it); without any, its solid colliders show it.
-    auto visible = [](const GameObject& object, bool& has_renderer) {
-        has_renderer = false;
-        for (Renderer* r : object.get_components<Renderer>()) {
-            has_renderer = true;
-            if (r->enabled())
-                return true;
-        }
-        return !has_renderer;
-    };
-    auto tint = [](const GameObject& object) {
-        for (Renderer* r : object.get_components<Renderer>())
-            if (r->enabled() && r->material)
-                return glm::vec3(r->material->color.r, r->material->color.g, r->material->color.b);
-        return color_for(object.name());
-    };
-    auto add_mesh = [&](const glm::mat4& m, const std::vector<glm::vec3>& triangles, glm::vec3 color) {
-        for (size_t i = 0; i + 2 < triangles.size(); i += 3)
-            add_triangle(glm::vec3(m * glm::vec4(triangles[i], 1.0f)), glm::vec3(m * glm::vec4(triangles[i + 1], 1.0f)),
-                         glm::vec3(m * glm::vec4(triangles[i + 2], 1.0f)), color);
-    };
-
-    std::vector<glm::vec3> points;
-    std::vector<int> indices;
-    for (Collider* collider : engine.find_all<Collider>()) {
-        bool has_renderer = false;
-        if (!collider->enabled() || collider->is_trigger || !visible(collider->game_object(), has_renderer))
-            continue;
-        const glm::vec3 base_color = tint(collider->game_object());
-        glm::vec3 radii{0.0f};
-        if (auto* sphere = dynamic_cast<SphereCollider*>(collider)) {
-            radii = glm::vec3(std::abs(sphere->radius));
-        } else if (auto* capsule = dynamic_cast<CapsuleCollider*>(collider)) {
-            radii = glm::vec3(std::abs(capsule->radius));
-            radii[std::clamp(capsule->direction, 0, 2)] = std::max(std::abs(capsule->height) * 0.5f, radii.x);
-        }
-        if (radii != glm::vec3(0.0f)) {
-            add_mesh(glm::scale(glm::translate(collider->transform().local_to_world(), collider->center), radii), unit_sphere(), base_color);
-            continue;
-        }
-        points.clear();
-        indices.clear();
-        collider->append_triangles(points, indices);
-        const glm::vec3 color = dynamic_cast<TerrainCollider*>(collider) ? glm::vec3(0.45f, 0.52f, 0.32f) : base_color;
-        for (size_t i = 0; i + 2 < indices.size(); i += 3) {
-            const int a = indices[i], b = indices[i + 1], c = indices[i + 2];
-            const int n = static_cast<int>(points.size());
-            if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n)
-                continue;
-            add_triangle(points[a], points[b], points[c], color);
-        }
-    }
-    // Renderers on objects without a solid collider: their meshes are named, not
-    // loaded, so a stand-in of the object's size shows where they are (a sphere
-    // for round names, a unit box otherwise).
-    for (Renderer* renderer : engine.find_all<Renderer>()) {
-        GameObject& object = renderer->game_object();
-        if (!renderer->enabled() || renderer != object.get_component<Renderer>())
-            continue;
-        bool solid = false;
-        for (Collider* c : object.get_components<Collider>())
-            solid = solid || (c->enabled() && !c->is_trigger);
-        if (solid)
-            continue;
-        const glm::mat4 m = object.transform().local_to_world();
-        const bool round = renderer->mesh.find("Sphere") != std::string::npos || renderer->mesh.find("sphere") != std::string::npos;
-        add_mesh(round ? glm::scale(m, glm::vec3(0.5f)) : m, round ? unit_sphere() : unit_box(), tint(object));
-    }
-
-    const float aspect = static_cast<float>(width) / static_cast<float>(height);
     if (glm::length(forward) < 1e-6f)
         forward = {0.0f, 0.0f, 1.0f};
+    forward = glm::normalize(forward);
     if (glm::length(glm::cross(forward, up)) < 1e-6f)
         up = std::abs(forward.y) > 0.9f ? glm::vec3(0.0f, 0.0f, 1.0f) : glm::vec3(0.0f, 1.0f, 0.0f);
+    v.forward = forward;
+    v.far_clip = std::max(far_clip, near_clip + 1.0f);
     // The game's world is left-handed (forward +Z, right +X, up +Y); the mirror in
     // x turns the right-handed look-at view into it.
-    const glm::mat4 view = glm::scale(glm::mat4(1.0f), {-1.0f, 1.0f, 1.0f}) * glm::lookAt(eye, eye + forward, up);
-    const glm::mat4 projection = glm::perspective(glm::radians(glm::clamp(fov, 1.0f, 179.0f)), aspect,
-                                                  std::max(near_clip, 0.01f), std::max(far_clip, near_clip + 1.0f));
-    const glm::mat4 view_projection = projection * view;
+    v.view = glm::scale(glm::mat4(1.0f), {-1.0f, 1.0f, 1.0f}) * glm::lookAt(v.eye, v.eye + forward, up);
+    v.projection = glm::perspective(glm::radians(glm::clamp(fov, 1.0f, 179.0f)), aspect, std::max(near_clip, 0.01f), v.far_clip);
+    v.view_projection = v.projection * v.view;
+    return v;
+}
 
+void SceneRenderer::gather_lighting(const View& view, Lighting& out) const
+{
+    out = Lighting{};
+    const Environment* env = Environment::current();
+    if (env) {
+        out.sky_top = rgb(env->sky_top);
+        out.sky_horizon = rgb(env->sky_horizon);
+        out.fog_color = rgb(env->fog_color);
+        out.fog_density = std::max(env->fog_density, 0.0f);
+        out.ground[0] = rgb(env->ground_color(0));
+        out.ground[1] = rgb(env->ground_color(1));
+        out.detail = static_cast<int>(env->ground_detail);
+    } else {
+        // Without an environment the camera's background is the horizon and the
+        // haze, as it always was.
+        out.sky_horizon = view.background;
+        out.sky_top = view.background * glm::vec3(0.55f, 0.7f, 0.95f);
+        out.fog_color = view.background;
+        out.fog_density = 0.0025f;
+    }
+    out.ambient = rgb(RenderSettings::ambient_light());
+
+    // Night: the skybox game code set wins over the day sky.
+    if (Material* skybox = RenderSettings::skybox()) {
+        out.night = true;
+        const glm::vec3 sky = rgb(skybox->color);
+        out.sky_top = sky;
+        out.sky_horizon = sky * 1.6f + glm::vec3(0.01f);
+        out.fog_color = out.sky_horizon;
+    }
+    out.sky_below = glm::mix(out.sky_horizon, out.ground[0] * 0.6f, 0.5f);
+
+    if (Light* sun = Light::sun()) {
+        out.sun = true;
+        out.sun_dir = sun->direction();
+        out.sun_color = rgb(sun->color) * std::max(sun->intensity, 0.0f);
+        out.sun_shadows = sun->shadows;
+    } else if (!out.night && MediaSystem::get().lights().empty()) {
+        // A scene without any light is lit by a default sun; one whose lights are
+        // all off (night) is not.
+        out.sun = true;
+        out.sun_dir = glm::normalize(glm::vec3(-0.4f, -1.0f, -0.3f));
+        out.sun_color = {1.0f, 0.96f, 0.9f};
+        out.sun_shadows = true;
+    }
+    if (out.sun)
+        out.sun_color *= 0.85f;
+    // By day the sky lights the shade a little, in its own colour.
+    if (!out.night)
+        out.sky_ambient = out.sky_horizon * 0.3f;
+}
+
+void SceneRenderer::upload_joints()
+{
+    const std::vector<glm::mat4>& joints = m_list.joints();
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, m_joint_texture);
+    const int count = static_cast<int>(joints.size());
+    const int rows = std::max(1, (count + matrices_per_row - 1) / matrices_per_row);
+    if (rows > m_joint_rows) {
+        m_joint_rows = rows + 1;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, joint_texture_width, m_joint_rows, 0, GL_RGBA, GL_FLOAT, nullptr);
+    }
+    if (count > 0) {
+        // Full rows, then the rest of the last one.
+        const int full = count / matrices_per_row;
+        if (full > 0)
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, joint_texture_width, full, GL_RGBA, GL_FLOAT, joints.data());
+        const int rest = count % matrices_per_row;
+        if (rest > 0)
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, full, rest * 4, 1, GL_RGBA, GL_FLOAT, joints.data() + full * matrices_per_row);
+    }
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void SceneRenderer::draw_shadow_map(const Lighting& lighting, const View& view, const QualitySettings& quality)
+{
+    if (!m_shadow->ensure(quality.shadow_map_size))
+        return;
+    // A box around the eye, a little ahead of it, seen from the sun; snapped to whole
+    // texels so that the shadows do not crawl as the player moves.
+    const float r = quality.shadow_range;
+    glm::vec3 center = view.eye + view.forward * (r * 0.4f);
+    const glm::vec3 dir = lighting.sun_dir;
+    const glm::vec3 up = std::abs(dir.y) > 0.95f ? glm::vec3(0.0f, 0.0f, 1.0f) : glm::vec3(0.0f, 1.0f, 0.0f);
+    glm::mat4 light_view = glm::lookAt(center - dir * (r * 3.0f), center, up);
+    const float texel = 2.0f * r / static_cast<float>(quality.shadow_map_size);
+    glm::vec4 origin = light_view * glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+    const glm::vec2 snapped = glm::floor(glm::vec2(origin) / texel) * texel;
+    light_view = glm::translate(glm::mat4(1.0f), glm::vec3(snapped - glm::vec2(origin), 0.0f)) * light_view;
+    const glm::mat4 projection = glm::ortho(-r, r, -r, r, 0.0f, r * 6.0f);
+    m_light_view_projection = projection * light_view;
+
+    m_shadow->bind();
+    glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
     glDisable(GL_CULL_FACE);
-    glUseProgram(m_program);
-    glUniformMatrix4fv(m_view_projection, 1, GL_FALSE, glm::value_ptr(view_projection));
-    const glm::vec3 light = glm::normalize(glm::vec3(0.4f, 1.0f, 0.3f));
-    glUniform3fv(m_light, 1, glm::value_ptr(light));
-    glUniform3f(glGetUniformLocation(m_program, "u_haze"), background.r, background.g, background.b);
-    upload_and_draw(m_vertices);
-    glUseProgram(0);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    GlProgram& p = m_programs->depth;
+    p.use();
+    p.set("u_view_projection", m_light_view_projection);
+    p.set("u_joint_texture", 2);
+    for (const Batch& b : m_list.batches()) {
+        if (!b.casts_shadows || b.kind != BatchKind::Lit)
+            continue;
+        const MeshPart& part = b.mesh->parts[static_cast<size_t>(b.part)];
+        GpuMesh& g = m_meshes->get(*b.mesh);
+        m_meshes->bind(g, b.first);
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(part.index_count), GL_UNSIGNED_INT,
+                                reinterpret_cast<void*>(static_cast<size_t>(part.first_index) * sizeof(uint32_t)),
+                                static_cast<GLsizei>(b.count));
+        ++m_stats.draw_calls;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindVertexArray(0);
+    m_stats.shadows = true;
+}
+
+void SceneRenderer::draw_sky(const View& view, const Lighting& lighting)
+{
+    GlProgram& p = m_programs->sky;
+    p.use();
+    p.set("u_inverse_view_projection", glm::inverse(view.view_projection));
+    p.set("u_top", lighting.sky_top);
+    p.set("u_horizon", lighting.sky_horizon);
+    p.set("u_below", lighting.sky_below);
+    p.set("u_sun_dir", lighting.sun_dir);
+    p.set("u_sun_color", lighting.sun_color);
+    p.set("u_sun_visible", lighting.sun ? 1.0f : 0.0f);
+    p.set("u_stars", lighting.night ? 1.0f : 0.0f);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(m_screen_vao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    ++m_stats.draw_calls;
+}
+
+void SceneRenderer::draw_batches(const View& view, const Lighting& lighting)
+{
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_CULL_FACE);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, m_stats.shadows ? m_shadow->depth() : 0);
+    glActiveTexture(GL_TEXTURE0);
+    for (GlProgram* p : {&m_programs->mesh, &m_programs->terrain}) {
+        p->use();
+        p->set("u_view_projection", view.view_projection);
+        p->set("u_joint_texture", 2);
+        p->set("u_texture", 0);
+        p->set("u_shadow_map", 1);
+        p->set("u_eye", view.eye);
+        p->set("u_sun_dir", lighting.sun_dir);
+        p->set("u_sun_color", lighting.sun ? lighting.sun_color : glm::vec3(0.0f));
+        p->set("u_ambient", lighting.ambient);
+        p->set("u_sky_ambient", lighting.sky_ambient);
+        p->set("u_fog_color", lighting.fog_color);
+        p->set("u_fog_density", lighting.fog_density);
+        p->set("u_shadows", m_stats.shadows ? 1 : 0);
+        p->set("u_light_view_projection", m_light_view_projection);
+        p->set("u_shadow_texel", m_shadow->size() > 0 ? 1.0f / static_cast<float>(m_shadow->size()) : 0.0f);
+    }
+    m_programs->terrain.use();
+    m_programs->terrain.set("u_ground0", lighting.ground[0]);
+    m_programs->terrain.set("u_ground1", lighting.ground[1]);
+    m_programs->terrain.set("u_detail", lighting.detail);
+
+    GlProgram* current = nullptr;
+    for (const Batch& b : m_list.batches()) {
+        GlProgram* p = b.kind == BatchKind::Terrain ? &m_programs->terrain : &m_programs->mesh;
+        if (p != current) {
+            p->use();
+            current = p;
+        }
+        const MeshPart& part = b.mesh->parts[static_cast<size_t>(b.part)];
+        GpuMesh& g = m_meshes->get(*b.mesh);
+        GLuint texture = 0;
+        if (part.material >= 0 && static_cast<size_t>(part.material) < g.textures.size())
+            texture = g.textures[static_cast<size_t>(part.material)].id();
+        if (p == &m_programs->mesh) {
+            p->set("u_textured", texture ? 1 : 0);
+            glBindTexture(GL_TEXTURE_2D, texture);
+        }
+        m_meshes->bind(g, b.first);
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(part.index_count), GL_UNSIGNED_INT,
+                                reinterpret_cast<void*>(static_cast<size_t>(part.first_index) * sizeof(uint32_t)),
+                                static_cast<GLsizei>(b.count));
+        ++m_stats.draw_calls;
+        m_stats.triangles += static_cast<size_t>(part.index_count / 3) * b.count;
+    }
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
     glDisable(GL_DEPTH_TEST);
 }
 
-void SceneRenderer::upload_and_draw(const std::vector<Vertex>& vertices)
+void SceneRenderer::draw(Engine& engine, int width, int height)
 {
-    m_triangles = vertices.size() / 3;
-    if (vertices.empty())
+    m_stats = {};
+    ++m_frame;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, std::max(width, 1), std::max(height, 1));
+    if (!ready() || width <= 0 || height <= 0) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        // Nothing to draw them on: the effects still run, without images.
+        MediaSystem::get().run_camera_effects();
         return;
-    glBindVertexArray(m_vao);
-    glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
-    const size_t bytes = vertices.size() * sizeof(Vertex);
-    if (bytes > m_capacity) {
-        m_capacity = bytes * 2;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_capacity), nullptr, GL_DYNAMIC_DRAW);
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+    const QualitySettings quality = QualitySettings::for_level(Quality::level());
+    Camera* main = Camera::main();
+    const View view = view_of(engine, main, static_cast<float>(width) / static_cast<float>(height));
+    m_view = view;
+    Lighting lighting;
+    gather_lighting(view, lighting);
+
+    bool outlines = false;
+    if (main)
+        for (CameraEffect* e : main->game_object().get_components<CameraEffect>())
+            outlines = outlines || (e->is_active_and_enabled() && dynamic_cast<OutlineEffect*>(e));
+    DrawView draw_view;
+    draw_view.view_projection = view.view_projection;
+    draw_view.eye = view.eye;
+    draw_view.draw_distance = std::min(quality.draw_distance, view.far_clip);
+    draw_view.outlines = outlines;
+    m_list.gather(engine, draw_view);
+    for (const Mesh* changed : m_list.changed_meshes())
+        m_meshes->forget(changed);
+    m_stats.instances = m_list.stats().instances;
+    m_stats.culled = m_list.stats().culled;
+    m_meshes->upload_instances(m_list.instances().data(), m_list.instances().size() * sizeof(Instance));
+    upload_joints();
+
+    if (quality.shadows && lighting.sun && lighting.sun_shadows)
+        draw_shadow_map(lighting, view, quality);
+
+    RenderTarget& image = *m_images[0];
+    if (!image.ensure(width, height, true) || !m_images[1]->ensure(width, height, false)) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        glClearColor(lighting.sky_horizon.r, lighting.sky_horizon.g, lighting.sky_horizon.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        MediaSystem::get().run_camera_effects();
+        return;
+    }
+    image.bind();
+    glClearColor(lighting.sky_horizon.r, lighting.sky_horizon.g, lighting.sky_horizon.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    draw_sky(view, lighting);
+    draw_batches(view, lighting);
+    m_depth_texture = image.depth();
+
+    // Effects: the main camera's on real images; every other camera's without.
+    RenderImage first{width, height, image.color()};
+    RenderImage second{width, height, m_images[1]->color()};
+    RenderImage* result = &first;
+    for (Camera* c : MediaSystem::get().cameras()) {
+        if (!c->enabled())
+            continue;
+        if (c == main) {
+            const uint64_t before = Graphics::blit_count();
+            result = c->run_effects_chained(first, second);
+            m_stats.effects += static_cast<int>(Graphics::blit_count() - before);
+        } else {
+            c->run_effects(nullptr, nullptr);
+        }
+    }
+    run_pass(m_programs->copy, result->texture, 0, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+}
+
+uint32_t SceneRenderer::framebuffer_of(uint32_t texture) const
+{
+    for (const auto& image : m_images)
+        if (image->color() == texture && texture)
+            return image->framebuffer();
+    return UINT32_MAX;
+}
+
+void SceneRenderer::run_pass(GlProgram& program, uint32_t source_texture, uint32_t target_framebuffer, int width, int height)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, target_framebuffer);
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    program.use();
+    program.set("u_source", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, source_texture);
+    glBindVertexArray(m_screen_vao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
+    ++m_stats.draw_calls;
+}
+
+void SceneRenderer::draw_outline_mask(uint32_t depth_texture)
+{
+    RenderTarget& mask = *m_mask;
+    if (!mask.ensure(m_images[0]->width(), m_images[0]->height(), false))
+        return;
+    mask.bind();
+    // The camera's depth, so that only the visible parts of an outlined object mark
+    // the mask.
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth_texture, 0);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    const auto& batches = m_list.outline_batches();
+    if (!batches.empty()) {
+        // The outline instances go after the frame's own in the instance buffer.
+        m_meshes->upload_instances(m_list.outline_instances().data(), m_list.outline_instances().size() * sizeof(Instance));
+        GlProgram& p = m_programs->flat;
+        p.use();
+        p.set("u_view_projection", m_view.view_projection);
+        p.set("u_joint_texture", 2);
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, m_joint_texture);
+        glActiveTexture(GL_TEXTURE0);
+        for (const Batch& b : batches) {
+            const MeshPart& part = b.mesh->parts[static_cast<size_t>(b.part)];
+            GpuMesh& g = m_meshes->get(*b.mesh);
+            m_meshes->bind(g, b.first);
+            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(part.index_count), GL_UNSIGNED_INT,
+                                    reinterpret_cast<void*>(static_cast<size_t>(part.first_index) * sizeof(uint32_t)),
+                                    static_cast<GLsizei>(b.count));
+            ++m_stats.draw_calls;
+        }
+        glBindVertexArray(0);
+        // Put the frame's instances back for anything drawn after.
+        m_meshes->upload_instances(m_list.instances().data(), m_list.instances().size() * sizeof(Instance));
+    }
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_DEPTH_TEST);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+}
+
+void SceneRenderer::blit(const RenderImage* source, RenderImage* destination, const Material* material)
+{
+    if (!source || !destination || !source->texture || source->texture == destination->texture)
+        return;
+    const uint32_t target = framebuffer_of(destination->texture);
+    if (target == UINT32_MAX) {
+        if (m_unknown_shaders.insert("#image").second)
+            Log::warning("desktop: a camera effect drew into an image the renderer did not make; nothing drawn");
+        return;
+    }
+    const int w = destination->width, h = destination->height;
+    const std::string shader = material ? material->shader_name : std::string();
+    if (shader == "Image Effects/Night Vision") {
+        GlProgram& p = m_programs->night_vision;
+        p.use();
+        p.set("u_lum", material->get_vector("lum", glm::vec4(1.0f)));
+        p.set("u_noise", material->get_float("noiseFactor", 0.005f));
+        p.set("u_time", material->get_float("time", 0.0f));
+        p.set("u_frame", static_cast<float>(m_frame % 1024));
+        p.set("u_size", glm::vec2(static_cast<float>(w), static_cast<float>(h)));
+        run_pass(p, source->texture, target, w, h);
+        return;
+    }
+    if (shader == "Hidden/Outline") {
+        draw_outline_mask(m_depth_texture);
+        GlProgram& p = m_programs->outline;
+        p.use();
+        p.set("u_mask", 3);
+        p.set("u_texel", glm::vec2(1.0f / static_cast<float>(std::max(w, 1)), 1.0f / static_cast<float>(std::max(h, 1))));
+        p.set("u_width", std::clamp(material->get_float("_OutlineWidth", 2.0f), 0.5f, 16.0f));
+        glActiveTexture(GL_TEXTURE3);
+        glBindTexture(GL_TEXTURE_2D, m_mask->color());
+        glActiveTexture(GL_TEXTURE0);
+        run_pass(p, source->texture, target, w, h);
+        glActiveTexture(GL_TEXTURE3);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glActiveTexture(GL_TEXTURE0);
+        return;
+    }
+    if (!shader.empty() && m_unknown_shaders.insert(shader).second)
+        Log::warning("desktop: no image pass for the shader \"" + shader + "\"; the image is copied unchanged");
+    run_pass(m_programs->copy, source->texture, target, w, h);
 }
 
 } // namespace engine::render

@@ -135,4 +135,59 @@ TEST_F(CameraTest, RenderSettingsBelongToTheSceneAndContentMaterialsLoad)
     EXPECT_NE(RenderSettings::ambient_light().r, 0.074f);
 }
 
+// Records what each blit read and wrote, by texture.
+class Recorder final : public engine::GraphicsBackend {
+public:
+    std::vector<std::pair<uint32_t, uint32_t>> blits;
+    void blit(const engine::RenderImage* source, engine::RenderImage* destination, const Material*) override
+    {
+        blits.emplace_back(source->texture, destination->texture);
+    }
+};
+
+// Draws or not, as told.
+class Pass final : public engine::CameraEffect {
+public:
+    bool draws = true;
+    void on_render_image(engine::RenderImage* source, engine::RenderImage* destination) override
+    {
+        if (draws)
+            engine::Graphics::blit(source, destination);
+    }
+};
+ENGINE_REGISTER(Pass, "Test.Pass") { r.base<engine::CameraEffect>(); }
+
+TEST_F(CameraTest, ChainedEffectsEachReadThePreviousResult)
+{
+    Recorder recorder;
+    engine::Graphics::set_backend(&recorder);
+    auto& o = game.engine().create_object("Eye");
+    auto& cam = o.add_component<Camera>();
+    auto& a = o.add_component<Pass>();
+    auto& idle = o.add_component<Pass>();
+    idle.draws = false;
+    auto& off = o.add_component<Pass>();
+    off.set_enabled(false);
+    auto& b = o.add_component<Pass>();
+    (void)a;
+    (void)b;
+    engine::RenderImage first{4, 4, 1}, second{4, 4, 2};
+
+    // Two that draw: 1 -> 2, then 2 -> 1; the picture ends in the first image. The
+    // one that draws nothing and the switched-off one change nothing.
+    EXPECT_EQ(cam.run_effects_chained(first, second), &first);
+    ASSERT_EQ(recorder.blits.size(), 2u);
+    EXPECT_EQ(recorder.blits[0], std::make_pair(1u, 2u));
+    EXPECT_EQ(recorder.blits[1], std::make_pair(2u, 1u));
+
+    // One that draws: the picture is in the second.
+    recorder.blits.clear();
+    b.set_enabled(false);
+    EXPECT_EQ(cam.run_effects_chained(first, second), &second);
+    a.set_enabled(false);
+    EXPECT_EQ(cam.run_effects_chained(first, second), &first);
+    EXPECT_EQ(recorder.blits.size(), 1u);
+    engine::Graphics::set_backend(nullptr);
+}
+
 } // namespace
