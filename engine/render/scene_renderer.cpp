@@ -188,11 +188,20 @@ void SceneRenderer::gather_lighting(const View& view, Lighting& out) const
         out.sun_color = {1.0f, 0.96f, 0.9f};
         out.sun_shadows = true;
     }
-    if (out.sun)
-        out.sun_color *= 0.85f;
     // By day the sky lights the shade a little, in its own colour.
-    if (!out.night)
-        out.sky_ambient = out.sky_horizon * 0.3f;
+    if (!out.night) {
+        const float grey = glm::dot(out.sky_horizon, glm::vec3(0.30f, 0.59f, 0.11f));
+        out.sky_ambient = glm::mix(glm::vec3(grey), out.sky_horizon, 0.4f) * 0.3f;
+    }
+    // A face square to the sun shows about its own colour rather than burning out:
+    // the light is scaled so that ambient, sky and sun add up to about one.
+    auto luminance = [](glm::vec3 c) { return glm::dot(c, glm::vec3(0.30f, 0.59f, 0.11f)); };
+    const float total = luminance(out.ambient + out.sky_ambient) + (out.sun ? luminance(out.sun_color) * 0.9f : 0.0f);
+    if (total > 1.0f) {
+        out.ambient /= total;
+        out.sky_ambient /= total;
+        out.sun_color /= total;
+    }
 }
 
 void SceneRenderer::upload_joints()

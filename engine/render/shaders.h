@@ -77,8 +77,11 @@ float sun_visibility(vec3 world, vec3 n) {
 vec3 lit(vec3 base, vec3 world, vec3 n) {
     if (dot(n, u_eye - world) < 0.0)
         n = -n;
-    float lambert = max(dot(n, -u_sun_dir), 0.0);
-    float sun = lambert > 0.0 ? lambert * sun_visibility(world, n) : 0.0;
+    // Wrapped lambert: faces turned a little from the sun still catch some of it,
+    // so a model reads as its colours rather than as a dark silhouette.
+    float facing = dot(n, -u_sun_dir);
+    float lambert = clamp((facing + 0.35) / 1.35, 0.0, 1.0);
+    float sun = lambert > 0.0 ? lambert * (facing > -0.2 ? sun_visibility(world, n) : 0.0) : 0.0;
     vec3 ambient = u_ambient + u_sky_ambient * (0.6 + 0.4 * n.y);
     return base * (ambient + u_sun_color * sun);
 }
