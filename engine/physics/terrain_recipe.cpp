@@ -59,6 +59,9 @@ float fade(float t) { return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f); }
 // Gradient noise at `p` (lattice units), about -1..1, 0 at every lattice point.
 float gradient_noise(glm::vec2 p, uint32_t seed)
 {
+    // Lattice coordinates stay where an int holds them (content may place a terrain
+    // absurdly far out); the ground there is just as well some other stretch.
+    p = glm::clamp(p, glm::vec2(-1e8f), glm::vec2(1e8f));
     const float fx = std::floor(p.x), fz = std::floor(p.y);
     const auto x0 = static_cast<int32_t>(fx), z0 = static_cast<int32_t>(fz);
     const float dx = p.x - fx, dz = p.y - fz;
@@ -149,8 +152,8 @@ std::string TerrainRecipe::problem() const
         return "unknown terrain kind '" + kind + "' (known: \"dunes\", \"hills\")";
     if (!std::isfinite(amplitude) || amplitude < 0.0f || amplitude > max_amplitude)
         return "amplitude must be between 0 and " + std::to_string(static_cast<int>(max_amplitude)) + " metres";
-    if (!std::isfinite(wavelength) || wavelength <= 0.0f)
-        return "wavelength must be a positive number of metres";
+    if (!std::isfinite(wavelength) || wavelength < min_wavelength)
+        return "wavelength must be at least 0.1 metres";
     if (!std::isfinite(direction))
         return "direction must be a number of degrees";
     if (!std::isfinite(blend) || blend < 0.0f)
@@ -185,7 +188,8 @@ std::vector<float> TerrainRecipe::heights(int columns, int rows, float spacing, 
             if (mask <= 0.0f)
                 continue;
             const float h = kind == "dunes" ? dune_height(*this, p, wind, seed) : hill_height(*this, p, seed);
-            out[static_cast<size_t>(j) * static_cast<size_t>(columns) + static_cast<size_t>(i)] = h * mask;
+            if (std::isfinite(h))
+                out[static_cast<size_t>(j) * static_cast<size_t>(columns) + static_cast<size_t>(i)] = h * mask;
         }
     return out;
 }

@@ -41,7 +41,8 @@ struct TerrainRecipe {
     int32_t seed = 0;
     // Largest height of the features, metres, 0 to `max_amplitude`.
     float amplitude = 2.0f;
-    // Typical distance between crests (dunes) or across a hill, metres, above 0.
+    // Typical distance between crests (dunes) or across a hill, metres, at least
+    // `min_wavelength`.
     float wavelength = 40.0f;
     // Dunes: the direction the wind blows, degrees from +Z towards +X; crests run
     // across it.
@@ -66,6 +67,7 @@ struct TerrainRecipe {
     bool operator==(const TerrainRecipe&) const = default;
 
     static constexpr float max_amplitude = 1000.0f;
+    static constexpr float min_wavelength = 0.1f;
 };
 
 } // namespace engine

@@ -78,6 +78,10 @@ TEST(TerrainRecipe, EachKindIsRepeatableVariedFlatWhereAskedAndWithinItsRange)
         // Just outside a flat place the ground has only begun to rise.
         EXPECT_LT(std::fabs(at(h, 18, 20)), 0.2f * r.amplitude);
 
+        // A terrain placed absurdly far out still has finite ground.
+        for (float h_far : r.heights(9, 9, spacing, glm::vec2(3e30f, -3e30f)))
+            EXPECT_TRUE(std::isfinite(h_far));
+
         // The same ground whatever part of it a grid covers: a terrain cut in two
         // halves meets itself.
         const std::vector<float> half = r.heights(grid, 49, spacing, origin + glm::vec2(0.0f, 48.0f * spacing));
@@ -111,6 +115,7 @@ TEST(TerrainRecipe, ProblemsNameTheFieldAndGiveFlatGround)
         {"huge amplitude", recipe("hills", 1e6f, 10), "amplitude"},
         {"not a number", recipe("dunes", std::nanf(""), 10), "amplitude"},
         {"zero wavelength", recipe("dunes", 2, 0), "wavelength"},
+        {"vanishing wavelength", recipe("hills", 2, 1e-20f), "wavelength"},
         {"infinite wavelength", recipe("hills", 2, INFINITY), "wavelength"},
         {"negative radius", bad_disc, "flat_at[0]"},
         {"inside-out rectangle", bad_rect, "flat_rects[1]"},
