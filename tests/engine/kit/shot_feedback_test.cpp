@@ -6,6 +6,7 @@
 #include "engine/kit/gun.h"
 #include "engine/kit/shot_feedback.h"
 #include "engine/media/camera.h"
+#include "engine/media/mesh.h"
 #include "engine/media/renderer.h"
 #include "engine/physics/collider.h"
 #include "tests/support/harness.h"
@@ -182,6 +183,38 @@ TEST_F(ShotFeedbackTest, FlashShowsAtTheMuzzleAndMovesWithTheView)
     const glm::vec3 scale = fades[0]->transform().lossy_scale();
     EXPECT_FLOAT_EQ(scale.x, scale.z) << "not stretched by the model";
     EXPECT_FLOAT_EQ(scale.y, scale.z);
+}
+
+// The shipped rifles carry their muzzle as a node of the model file.
+TEST(ShotFeedbackModels, FlashShowsAtTheMuzzleNodeOfTheModelFile)
+{
+    auto game = test::Harness::boot({.content = "content"});
+    auto& rack_object = game.engine().create_object("Rack");
+    auto& rack = rack_object.add_component<engine::WeaponRack>();
+    auto& gun_object = game.engine().create_object("Scout", &rack_object.transform());
+    auto& gun = gun_object.add_component<Gun>();
+    gun.owned = true;
+    auto& model = game.engine().create_object("Model", &gun_object.transform());
+    model.transform().set_local_position({0.2f, -0.2f, 0.5f});
+    auto& renderer = model.add_component<engine::Renderer>();
+    renderer.mesh = "Models/Weapons/Scout";
+    auto& feedback = rack_object.add_component<ShotFeedback>();
+    feedback.muzzle_flash = engine::load_template("Effects/MuzzleFlash");
+    game.step();
+
+    const engine::Mesh& mesh = renderer.resolved_mesh();
+    const int node = mesh.find_node("Muzzle");
+    ASSERT_GE(node, 0) << "the model file has its Muzzle node";
+    std::vector<glm::mat4> nodes;
+    mesh.pose(nullptr, 0.0f, nodes);
+    const glm::vec3 expected = model.transform().transform_point(glm::vec3(nodes[static_cast<size_t>(node)][3]));
+    EXPECT_GT(expected.z, 0.8f) << "the barrel's end, well ahead of the grip";
+
+    EXPECT_TRUE(rack.fire());
+    game.step();
+    auto fades = game.engine().find_all<engine::Fade>();
+    ASSERT_EQ(fades.size(), 1u);
+    EXPECT_LT(glm::distance(fades[0]->transform().position(), expected), 1e-4f);
 }
 
 TEST_F(ShotFeedbackTest, ScopeUpHidesTheModelAndItsFlash)
