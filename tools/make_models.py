@@ -22,7 +22,8 @@ checks buffers, accessors, bounds, nodes and clips, and that the files on disk a
 the ones this script writes now.
 
 Sections: [GEOMETRY] solids  [MODEL] parts and materials  [ANIMATION] clips
-[GLB] writing and checking  [ANIMALS]  [WEAPONS]  [VEHICLES]  [PROPS]  [MAIN]
+[GLB] writing and checking  [ANIMALS]  [WEAPONS]  [VEHICLES]  [PROPS]
+[CATALOGUE] every file and the clips it must hold  [MAIN]
 """
 
 import json
@@ -284,7 +285,7 @@ class Model:
         self.name = name
         self.materials = materials
         self.root = Part(name)
-        self.clips = []  # (name, {node: {"rotation"|"translation": [(t, value)]}})
+        self.clips = []  # Clip, in the order they are written
 
     def part(self, name):
         for p in self.root.walk():
@@ -572,11 +573,15 @@ def read_glb(data):
 
 def check_glb(data, expect_clips=()):
     """Problems of one .glb as sentences; empty when it is sound."""
-    problems = []
     try:
-        doc, binary = read_glb(data)
-    except (ValueError, UnicodeDecodeError, json.JSONDecodeError, struct.error) as e:
-        return [str(e)]
+        return _check_glb(data, expect_clips)
+    except (ValueError, KeyError, IndexError, TypeError, AttributeError, struct.error) as e:
+        return ["malformed glTF (%s: %s)" % (type(e).__name__, e)]
+
+
+def _check_glb(data, expect_clips):
+    problems = []
+    doc, binary = read_glb(data)
     sizes = {"SCALAR": 1, "VEC2": 2, "VEC3": 3, "VEC4": 4, "MAT4": 16}
     fmt = {5126: "f", 5123: "H", 5125: "I", 5121: "B"}
     views = doc.get("bufferViews", [])
@@ -660,7 +665,6 @@ def leg(body, name, at, upper, lower, w_top, w_knee, w_foot, mats, hoof=0.0, foo
     """A leg of two parts hanging from `at` (in the body's space): the upper part,
     `upper` long, and the lower part with a hoof or paw of `hoof` height."""
     coat, lower_mat, hoof_mat = mats
-    body_y = body.t[1]
     hip = body.child("Leg" + name, (at[0], at[1], at[2]))
     hip.add(coat, taper(w_knee, w_knee, w_top, w_top * 1.25, upper, y0=-upper, shift=(0, back)))
     knee = hip.child("Leg" + name + "Low", (0, -upper, 0))
@@ -669,7 +673,6 @@ def leg(body, name, at, upper, lower, w_top, w_knee, w_foot, mats, hoof=0.0, foo
     if hoof > 0:
         fl = foot_len or w_foot * 1.3
         knee.add(hoof_mat, taper(w_foot * 1.1, fl, w_foot, w_foot, hoof, y0=-lower, shift=(0, -fl * 0.1)), at=(0, 0, fl * 0.15))
-    del body_y
     return hip
 
 
@@ -1064,8 +1067,7 @@ def make_rifle(name, spec):
         end += 0.06
     if spec.get("sight") == "iron":
         barrel.add("Dark", box(0.006, 0.02, 0.01), at=(0, BORE + br + 0.01, end - 0.03))
-    muzzle = root.child("Muzzle", (0, BORE, end))
-    del muzzle
+    root.child("Muzzle", (0, BORE, end))
     # optic
     sight = spec.get("sight", "scope")
     optic = root.child("Optic")
@@ -1472,20 +1474,21 @@ def make_mesa():
     return m
 
 
-def _bricks(part, mat, w, h, d, y0=0.0):
-    part.add(mat, box(w, h, d), at=(0, y0 + h / 2, 0))
+def _shell(part, mat, w, h, d):
+    """The walls of a building as one block standing on the ground."""
+    part.add(mat, box(w, h, d), at=(0, h / 2, 0))
 
 
-def _windows(part, mat, wall_w, wall_d, y, rows, cols_x, cols_z, size=(1.2, 1.4), step=4.0, skip_x=False):
-    """Dark window panes on all four walls, just outside them."""
+def _windows(part, mat, wall_w, wall_d, y, rows, cols_x, cols_z, size=(1.2, 1.4), step=4.0):
+    """Window panes just outside the walls: cols_x along each wall facing Z, cols_z along
+    each wall facing X, `rows` storeys `step` apart from height y."""
     ww, wh = size
     for r in range(rows):
         yy = y + r * step
         for sx in (-1, 1):
-            if not skip_x:
-                for k in range(cols_z):
-                    z = -wall_d / 2 + (k + 0.5) * wall_d / cols_z
-                    part.add(mat, box(0.06, wh, ww), at=(sx * (wall_w / 2 + 0.03), yy, z))
+            for k in range(cols_z):
+                z = -wall_d / 2 + (k + 0.5) * wall_d / cols_z
+                part.add(mat, box(0.06, wh, ww), at=(sx * (wall_w / 2 + 0.03), yy, z))
             for k in range(cols_x):
                 x = -wall_w / 2 + (k + 0.5) * wall_w / cols_x
                 part.add(mat, box(ww, wh, 0.06), at=(x, yy, sx * (wall_d / 2 + 0.03)))
@@ -1503,7 +1506,7 @@ def make_warehouse():
     """24 x 10 x 36 m, brick walls under a rust-red roof, a steel roller door on the +X side."""
     m = Model("Warehouse", _industry_mats())
     w = m.root.child("Building")
-    _bricks(w, "Brick", 24, 10, 36)
+    _shell(w, "Brick", 24, 10, 36)
     for k in range(7):                                                          # pilasters
         z = -18 + k * 6
         for sx in (-1, 1):
@@ -1528,7 +1531,7 @@ def make_workshop():
     """20 x 8 x 28 m, concrete with a steel roof, a big door and a row of skylights."""
     m = Model("Workshop", _industry_mats())
     w = m.root.child("Building")
-    _bricks(w, "Concrete", 20, 8, 28)
+    _shell(w, "Concrete", 20, 8, 28)
     for k in range(5):
         z = -14 + k * 7
         for sx in (-1, 1):
@@ -1547,7 +1550,7 @@ def make_office():
     """14 x 14 x 12 m, four floors of windows; the glazed side is +X."""
     m = Model("Office", _industry_mats())
     o = m.root.child("Building")
-    _bricks(o, "Concrete", 14, 14, 12)
+    _shell(o, "Concrete", 14, 14, 12)
     for k in range(4):
         o.add("Trim", box(14.2, 0.25, 12.2), at=(0, 3.5 * (k + 1) - 0.2, 0))
     _windows(o, "Glass", 14, 12, 1.9, 4, 4, 0, size=(2.0, 1.6), step=3.5)
@@ -1564,7 +1567,7 @@ def make_boiler_house():
     """14 x 8 x 14 m of brick with a short stack and pipes on its roof."""
     m = Model("BoilerHouse", _industry_mats())
     b = m.root.child("Building")
-    _bricks(b, "Brick", 14, 8, 14)
+    _shell(b, "Brick", 14, 8, 14)
     b.add("Trim", box(14.3, 0.4, 14.3), at=(0, 7.85, 0))
     _windows(b, "Glass", 14, 14, 5.2, 1, 3, 3, size=(1.6, 2.0))
     b.add("Dark", box(3, 4, 0.15), at=(0, 2, 7.05))
@@ -1781,6 +1784,9 @@ PROPS = {
     "Wall180": lambda: make_wall("Wall180", 180), "Wall200": lambda: make_wall("Wall200", 200),
 }
 
+
+# ---------------------------------------------------------------------------
+# [CATALOGUE] What is written, under Models/<folder>/<name>.glb.
 
 ANIMALS = {"Stag": make_stag, "Boar": make_boar, "Rabbit": make_rabbit, "Wolf": make_wolf,
            "Lion": make_lion, "Tiger": make_tiger, "Duck": make_duck, "Eagle": make_eagle}
