@@ -686,18 +686,20 @@ def _quad_frame(name, mats, body_h):
 def make_stag():
     mats = {"Coat": (0.58, 0.36, 0.18), "Dark": (0.32, 0.2, 0.1), "Rump": (0.95, 0.92, 0.85),
             "Antler": (0.88, 0.8, 0.62), "Hoof": (0.12, 0.1, 0.08), "Nose": (0.08, 0.07, 0.06)}
-    body_h = 1.15
+    body_h = 1.05
     m, root, body = _quad_frame("Stag", mats, body_h)
     body.add("Coat", ellipsoid(0.31, 0.32, 0.74, seg=12, rings=7))
     body.add("Coat", ellipsoid(0.27, 0.26, 0.25), at=(0, 0.04, 0.42))          # chest
     body.add("Rump", ellipsoid(0.2, 0.22, 0.09), at=(0, 0.04, -0.64))          # white rump patch
     body.add("Dark", box(0.2, 0.05, 1.0), at=(0, 0.29, -0.05))                 # dark back line
     neck = body.child("Neck", (0, 0.15, 0.55))
-    neck.add("Coat", taper(0.3, 0.34, 0.2, 0.22, 0.55, shift=(0, 0.22)), rot=(20, 0, 0))
+    neck.add("Coat", taper(0.3, 0.34, 0.2, 0.22, 0.47, shift=(0, 0.2)), rot=(20, 0, 0))
     neck.add("Dark", taper(0.2, 0.2, 0.14, 0.12, 0.4, y0=-0.02, shift=(0, 0.2)), at=(0, -0.04, 0.1), rot=(20, 0, 0))
-    head = neck.child("Head", (0, 0.52, 0.28))
-    head.add("Coat", taper(0.2, 0.26, 0.13, 0.2, 0.34, y0=-0.05), rot=(80, 0, 0), at=(0, 0.04, -0.05))
-    head.add("Nose", box(0.1, 0.08, 0.06), at=(0, 0.0, 0.3))
+    head = neck.child("Head", (0, 0.45, 0.25))
+    head.add("Coat", ellipsoid(0.11, 0.11, 0.13), at=(0, 0.05, 0.0))                       # skull
+    head.add("Coat", taper(0.18, 0.16, 0.1, 0.1, 0.26, y0=0.0), rot=(100, 0, 0), at=(0, 0.06, 0.05))  # muzzle
+    head.add("Nose", box(0.09, 0.07, 0.05), at=(0, 0.01, 0.31))
+    head.add("Nose", box(0.2, 0.03, 0.03), at=(0, 0.09, 0.08))                               # eyes
     for side, sx in (("L", -1), ("R", 1)):
         ear = head.child("Ear" + side, (sx * 0.09, 0.13, -0.05))
         ear.add("Coat", ellipsoid(0.04, 0.09, 0.025, seg=6, rings=4), at=(sx * 0.06, 0.04, 0), rot=(0, 0, -sx * 60))
@@ -708,7 +710,8 @@ def make_stag():
                 ((sx * 0.17, 0.5, -0.12), (40, 0, -sx * 5), 0.2),
                 ((sx * 0.28, 0.62, -0.25), (10, 0, -sx * 40), 0.18)]
         for at, rot, length in beam:
-            head.add("Antler", cylinder(0.028, 0.012, length, seg=6), at=at, rot=rot)
+            at = (at[0], 0.13 + (at[1] - 0.13) * 0.8, at[2] * 0.8)
+            head.add("Antler", cylinder(0.028, 0.012, length * 0.8, seg=6), at=at, rot=rot)
     tail = body.child("Tail", (0, 0.18, -0.7))
     tail.add("Rump", taper(0.1, 0.06, 0.06, 0.04, 0.16, y0=-0.16), rot=(20, 0, 0))
     legm = ("Coat", "Coat", "Hoof")
