@@ -56,11 +56,9 @@ endforeach()
 # a second after Play). The crosshair sits at the centre, and
 # the nearest animal in sight is drawn where the camera projects it.
 add_render_test("mission.desert_hunt" 340 "world;crosshair" JOURNEY story-desert UNTIL "press \"Play\"" FRAMES 150)
-# The same frame as the desert should look: the nearest animal clear of the crosshair
-# drawn as its model where the camera projects it, and the ground sand. The window
-# draws neither models nor the ground's look yet: switched off until it does.
+# The same frame as the desert should look: the animal with most pixels clear of the
+# crosshair drawn as its model where the camera projects it, and the ground sand.
 add_render_test("mission.desert_look" 345 "animal;sand" JOURNEY story-desert UNTIL "press \"Play\"" FRAMES 150)
-set_tests_properties(render.mission.desert_look PROPERTIES DISABLED TRUE)
 # The probe and the animal check on a field of the render tests' own: an animal of
 # one material colour beside a stone, drawn where the camera projects it.
 add_render_test("fixture.animal" 355 "animal" SCENE Field FRAMES 10 CONTENT ${PROJECT_SOURCE_DIR}/tests/render/fixture)
@@ -69,8 +67,6 @@ add_render_test("fixture.animal" 355 "animal" SCENE Field FRAMES 10 CONTENT ${PR
 add_render_test("mission.industry_hunt" 347 "world" JOURNEY story-industry UNTIL "press \"Play\"" FRAMES 150)
 # The night level of the industry map through the goggles: the bot wins the levels
 # before it without a window, switches the goggles on, and three frames later the
-# frame reads green.
+# frame reads green; once it has switched them off again, it does not.
 add_render_test("mission.night_vision" 350 "green" JOURNEY night-vision UNTIL "takes the click (on)" FRAMES 3)
-# The window hands camera effects no image yet, so the goggles change nothing on
-# screen: the test waits, switched off, for the post-process passes.
-set_tests_properties(render.mission.night_vision PROPERTIES DISABLED TRUE)
+add_render_test("mission.night_without_goggles" 352 "not-green" JOURNEY night-vision UNTIL "takes the click (off)" FRAMES 3)

@@ -110,8 +110,8 @@ struct AnimalOptions {
     int centre_mask = 32;
     // With material colours: the share of the rectangle's pixels of those colours
     // (lit or shaded), and how much more often than in the band around it.
-    double min_match_share = 0.25;
-    double min_match_lead = 3.0;
+    double min_match_share = 0.10;
+    double min_match_lead = 5.0;
     // A material colour that more than this share of the band matches (a pale or
     // dark part the sky or ground share) is left out of the count.
     double max_shared_share = 0.05;

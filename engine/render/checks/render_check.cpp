@@ -2,7 +2,8 @@
 //   render_check FILE CHECK [CHECK ...]
 // where CHECK is `colours` (any frame), `world` (a view of the world),
 // `crosshair`, `green`, `sand` (desert ground) or `animal=PROBE.json` (the file
-// `hunt play --probe` writes). One line per check, "ok" or "FAIL" with what was
+// `hunt play --probe` writes), each also as `not-CHECK` (the frame must fail it).
+// One line per check, "ok" or "FAIL" with what was
 // measured; exit code 0 when every check passes, 1 when one fails, 2 on bad use.
 
 #include "engine/render/checks/frame_checks.h"
@@ -26,7 +27,11 @@ int main(int argc, char** argv)
     }
     bool all = true;
     for (int i = 2; i < argc; ++i) {
-        const std::string_view check = argv[i];
+        std::string_view check = argv[i];
+        // "not-CHECK" passes where CHECK fails: a frame that must not read so.
+        const bool negated = check.starts_with("not-");
+        if (negated)
+            check.remove_prefix(4);
         checks::FrameVerdict v;
         if (check == "colours") {
             v = checks::check_colours(frame, {});
@@ -49,8 +54,9 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "render_check: unknown check '%s'\n", argv[i]);
             return 2;
         }
-        std::printf("render_check: %s: %.*s: %s: %s\n", argv[1], static_cast<int>(check.size()), check.data(), v.ok ? "ok" : "FAIL",
-                    v.detail.c_str());
+        if (negated)
+            v.ok = !v.ok;
+        std::printf("render_check: %s: %s: %s: %s\n", argv[1], argv[i], v.ok ? "ok" : "FAIL", v.detail.c_str());
         all = all && v.ok;
     }
     return all ? 0 : 1;
