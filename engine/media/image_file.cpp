@@ -86,18 +86,23 @@ ImageFile decode_png(std::span<const uint8_t> bytes)
 
 ImageFile read_png_file(const std::filesystem::path& file)
 {
+    ImageFile unreadable;
+    unreadable.error = "cannot be read";
+    // A folder opens as a stream but throws on the first read.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec))
+        return unreadable;
     std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        ImageFile out;
-        out.error = "cannot be read";
-        return out;
+    if (!in)
+        return unreadable;
+    std::vector<uint8_t> bytes;
+    try {
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::exception&) {
+        return unreadable;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        ImageFile out;
-        out.error = "cannot be read";
-        return out;
-    }
+    if (in.bad())
+        return unreadable;
     return decode_png(bytes);
 }
 

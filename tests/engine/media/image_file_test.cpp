@@ -83,6 +83,7 @@ TEST(ImageFile, BadFilesAreErrorsWithAReason)
         EXPECT_TRUE(image.rgba.empty()) << c.what;
     }
     EXPECT_EQ(engine::read_png_file(test::source_root() / "no/such/file.png").error, "cannot be read");
+    EXPECT_EQ(engine::read_png_file(test::source_root() / "content/resources/Sprites").error, "cannot be read") << "a folder";
 }
 
 } // namespace
