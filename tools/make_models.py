@@ -415,10 +415,10 @@ def quadruped_clips(m, lengths, body_h, body_r, herbivore=True, gallop=True):
         al = lengths.get("Attack", 1.0)
         atk = Clip(m, "Attack", al)
         ts = [0.0, 0.3 * al, 0.5 * al, 0.65 * al, 1.0 * al]
-        lunge = 0.35 * body_h
+        lunge = 0.55 * body_h
         atk.move("Body", list(zip(ts, [(0, 0, 0), (0, -0.08 * body_h, -0.3 * lunge), (0, 0.1 * body_h, lunge),
                                        (0, 0.02 * body_h, 0.8 * lunge), (0, 0, 0)])))
-        atk.rot("Body", list(zip(ts, [(0, 0, 0), (6, 0, 0), (-12, 0, 0), (4, 0, 0), (0, 0, 0)])))
+        atk.rot("Body", list(zip(ts, [(0, 0, 0), (8, 0, 0), (-18, 0, 0), (5, 0, 0), (0, 0, 0)])))
         for leg in ("FL", "FR"):
             atk.rot("Leg" + leg, list(zip(ts, [(0, 0, 0), (10, 0, 0), (-55, 0, 0), (-20, 0, 0), (0, 0, 0)])))
             atk.rot("Leg" + leg + "Low", list(zip(ts, [(0, 0, 0), (30, 0, 0), (40, 0, 0), (10, 0, 0), (0, 0, 0)])))
@@ -691,7 +691,7 @@ def make_stag():
     body.add("Coat", ellipsoid(0.31, 0.32, 0.74, seg=12, rings=7))
     body.add("Coat", ellipsoid(0.27, 0.26, 0.25), at=(0, 0.04, 0.42))          # chest
     body.add("Rump", ellipsoid(0.2, 0.22, 0.09), at=(0, 0.04, -0.64))          # white rump patch
-    body.add("Dark", box(0.2, 0.05, 1.0), at=(0, 0.29, -0.05))                 # dark back line
+    body.add("Dark", ellipsoid(0.14, 0.06, 0.62), at=(0, 0.275, -0.04))           # darker saddle
     neck = body.child("Neck", (0, 0.15, 0.55))
     neck.add("Coat", taper(0.3, 0.34, 0.2, 0.22, 0.47, shift=(0, 0.2)), rot=(20, 0, 0))
     neck.add("Dark", taper(0.2, 0.2, 0.14, 0.12, 0.4, y0=-0.02, shift=(0, 0.2)), at=(0, -0.04, 0.1), rot=(20, 0, 0))
@@ -863,7 +863,7 @@ def make_lion():
                               lengths={"Idle": 2.0, "Walk": 1.2, "Run": 0.6, "Death": 1.5, "Attack": 1.5})
     head.add("Mane", ellipsoid(0.34, 0.36, 0.24, seg=12, rings=7), at=(0, 0.02, -0.1))
     m.part("Neck").add("Mane", ellipsoid(0.3, 0.33, 0.28), at=(0, 0.08, 0.02))
-    m.part("Tail").add("Mane", ellipsoid(0.06, 0.06, 0.1), at=(0, -0.34, -0.72))
+    m.part("Tail").add("Mane", ellipsoid(0.07, 0.07, 0.11), rot=(130, 0, 0), at=(0, -0.62, -0.52))  # tuft
     return m
 
 
@@ -979,9 +979,9 @@ def _bird(name, mats, body_r, length, wing_span, neck_len, beak, flap_lengths, l
     death.move("Root", list(zip(ts, [(0, 0, 0), (0, 0.05, 0), (bh * 0.5, 0, 0), (bh, body_r * 0.7, 0),
                                      (bh, body_r * 0.62, 0)])))
     death.rot("WingL", list(zip(ts, [(0, 0, 0), (0, 0, 40), (0, 0, -30), (0, 0, -70), (0, 0, -75)])))
-    death.rot("WingR", list(zip(ts, [(0, 0, 0), (0, 0, -40), (0, 0, 20), (0, 0, 10), (0, 0, 10)])))
+    death.rot("WingR", list(zip(ts, [(0, 0, 0), (0, 0, -40), (0, 0, -20), (0, 0, -70), (0, 0, -80)])))  # folds over the body
     death.rot("WingLTip", list(zip(ts, [(0, 0, 0), (0, 0, 20), (0, 0, -30), (0, 0, -10), (0, 0, -10)])))
-    death.rot("WingRTip", list(zip(ts, [(0, 0, 0), (0, 0, -20), (0, 0, 30), (0, 0, 15), (0, 0, 15)])))
+    death.rot("WingRTip", list(zip(ts, [(0, 0, 0), (0, 0, -20), (0, 0, 10), (0, 0, -10), (0, 0, -10)])))
     death.rot("Neck", list(zip(ts, [(0, 0, 0), (-20, 0, 0), (30, 0, 0), (50, 0, -20), (50, 0, -20)])))
     death.rot("LegL", list(zip(ts, [(0, 0, 0), (20, 0, 0), (40, 0, 0), (50, 0, 0), (50, 0, 0)])))
     death.rot("LegR", list(zip(ts, [(0, 0, 0), (20, 0, 0), (40, 0, 0), (50, 0, 0), (50, 0, 0)])))
