@@ -8,8 +8,8 @@ layer over the other, with one pixel of smoothing at the edges; the output is
 straight-alpha RGBA. Only the standard library is used, and the output depends on
 nothing but this file, so running it again writes the same bytes.
 
-Glyphs (pause, play, arrows, check, close, lock, gear, crosshair, hit mark, button, panel) are
-white so that an Image's colour tints them; the coin, the star, the rifles, the map
+Glyphs (pause, play, arrows, check, close, lock, gear, crosshair, hit mark, alert, button,
+panel) are white so that an Image's colour tints them; the coin, the star, the rifles, the map
 thumbnails, the scope and the goggles carry their own colours (tint them white).
 A sprite that should be stretched by its border ("nine-slice") says so in a PNG text
 chunk "slice" holding the border width in pixels.
@@ -280,6 +280,15 @@ def crosshair():
     return c, None
 
 
+def alert():
+    # A warning sign: a rounded triangle with an exclamation mark cut out of it.
+    c = Canvas(128, 128)
+    sign = polygon([(64, 12), (120, 112), (8, 112)], rounding=8)
+    c.fill(sign, WHITE)
+    c.erase(union(box(58, 40, 70, 80, 4), circle(64, 95, 7)))
+    return c, None
+
+
 def hit_mark():
     # Four short diagonal strokes around the centre, clear of the crosshair's dot.
     c = Canvas(128, 128)
@@ -421,6 +430,7 @@ SPRITES = {
     "coin": coin,
     "crosshair": crosshair,
     "hitmark": hit_mark,
+    "alert": alert,
     "scope": scope,
     "goggles": goggles,
     "button": rounded_panel(128, 64, 18, (1.0, 1.0, 1.0, 1.0), (0.78, 0.78, 0.80, 1.0), 22),
