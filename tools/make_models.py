@@ -1035,19 +1035,19 @@ def make_rifle(name, spec):
     stock = root.child("Stock")
     sl = spec["stock_len"]
     if spec["style"] == "classic":
-        c = [(-0.022, -0.005, -0.02), (0.022, -0.005, -0.02), (0.022, -0.12, -sl), (-0.022, -0.12, -sl),
+        c = [(-0.022, -0.005, -0.02), (0.022, -0.005, -0.02), (0.022, -0.09, -sl), (-0.022, -0.09, -sl),
              (-0.026, 0.075, -0.02), (0.026, 0.075, -0.02), (0.026, 0.055, -sl), (-0.026, 0.055, -sl)]
         # corners: bottom ring (front-bottom, back-bottom) paired with top ring, ordered round the edge
         stock.add("Stock", hull8([c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]]))
         stock.add("Stock", taper(0.04, 0.06, 0.045, 0.05, 0.09, y0=-0.085, shift=(0, 0.02)), at=(0, 0, -0.02))  # wrist
-        stock.add("Dark", box(0.048, 0.185, 0.015), at=(0, -0.03, -sl - 0.005))                                # butt pad
+        stock.add("Dark", box(0.048, 0.15, 0.015), at=(0, -0.015, -sl - 0.005))                                # butt pad
     else:
         stock.add(furn, taper(0.035, 0.05, 0.03, 0.045, 0.11, y0=-0.11, shift=(0, 0.03)), at=(0, 0, -0.01),
                   rot=(-12, 0, 0))                                                                            # pistol grip
         stock.add("Dark", box(0.03, 0.03, 0.12), at=(0, BORE - 0.01, -0.13))                                  # buffer tube
-        stock.add(furn, hull8([(-0.024, -0.02, -0.14), (0.024, -0.02, -0.14), (0.024, -0.1, -sl), (-0.024, -0.1, -sl),
-                               (-0.024, 0.08, -0.14), (0.024, 0.08, -0.14), (0.024, 0.075, -sl), (-0.024, 0.075, -sl)]))
-        stock.add("Dark", box(0.05, 0.18, 0.015), at=(0, -0.012, -sl - 0.005))
+        stock.add(furn, hull8([(-0.022, 0.01, -0.14), (0.022, 0.01, -0.14), (0.022, -0.07, -sl), (-0.022, -0.07, -sl),
+                               (-0.022, 0.075, -0.14), (0.022, 0.075, -0.14), (0.022, 0.07, -sl), (-0.022, 0.07, -sl)]))
+        stock.add("Dark", box(0.046, 0.145, 0.015), at=(0, 0.0, -sl - 0.005))
         if spec["style"] == "thumbhole":
             stock.add("Stock", box(0.05, 0.025, 0.2), at=(0, -0.005, -0.12))
     # fore-end or handguard under the barrel
