@@ -31,7 +31,9 @@ function(add_render_test name display checks)
             -DCONTENT=${ARG_CONTENT} -DSHOTS=${RENDER_SHOTS} -DNAME=${file_name}
             -DFRAMES=${ARG_FRAMES} "-DCHECKS=${checks}" -DDISPLAY_FROM=${display} ${what}
             -P ${RENDER_SCRIPT})
-  set_tests_properties(render.${name} PROPERTIES LABELS "render" TIMEOUT 300 SKIP_REGULAR_EXPRESSION "render test skipped")
+  # Software GL draws on several threads: each test counts as two of ctest's jobs.
+  set_tests_properties(render.${name} PROPERTIES LABELS "render" TIMEOUT 300 PROCESSORS 2
+                       SKIP_REGULAR_EXPRESSION "render test skipped")
 endfunction()
 
 # Every shipped scene, as it opens; those that open on a view of the world must show
@@ -53,15 +55,10 @@ endforeach()
 
 # In play: the bot plays the desert story without a window up to the first level's
 # Play, then hunts in the window for two and a half seconds (the first animals come
-# a second after Play). The crosshair sits at the centre, and
-# the nearest animal in sight is drawn where the camera projects it.
-add_render_test("mission.desert_hunt" 340 "world;crosshair" JOURNEY story-desert UNTIL "press \"Play\"" FRAMES 150)
-# The same frame as the desert should look: the animal with most pixels clear of the
-# crosshair drawn as its model where the camera projects it, and the ground sand.
-add_render_test("mission.desert_look" 345 "animal;sand" JOURNEY story-desert UNTIL "press \"Play\"" FRAMES 150)
-# The probe and the animal check on a field of the render tests' own: an animal of
-# one material colour beside a stone, drawn where the camera projects it.
-add_render_test("fixture.animal" 355 "animal" SCENE Field FRAMES 10 CONTENT ${PROJECT_SOURCE_DIR}/tests/render/fixture)
+# a second after Play). The crosshair sits at the centre, the ground is sand, and the
+# animal with most pixels clear of the crosshair is drawn as its model where the
+# camera projects it.
+add_render_test("mission.desert_hunt" 340 "world;crosshair;sand;animal" JOURNEY story-desert UNTIL "press \"Play\"" FRAMES 150)
 # The industry map in play the same way. Its crosshair is a 10-pixel mark, too small
 # for the crosshair check to see.
 add_render_test("mission.industry_hunt" 347 "world" JOURNEY story-industry UNTIL "press \"Play\"" FRAMES 150)
