@@ -468,6 +468,9 @@ class GlbWriter:
         flat = []
         for r in rows:
             flat += [r] if width == 1 else list(r)
+        # Rounded to 10 micrometres (or 1e-5 of a unit vector): the last bits of sin
+        # and cos may differ between maths libraries, and the files must not.
+        flat = [round(v, 5) + 0.0 for v in flat]
         data = struct.pack("<%df" % len(flat), *flat)
         cols = [[_f32(flat[i]) for i in range(c, len(flat), width)] for c in range(width)]
         acc = {"bufferView": self.view(data, target), "componentType": 5126, "count": len(rows), "type": kind}
