@@ -140,4 +140,13 @@ HUNT_BENCH("render_mission")
 
 } // namespace
 
+#else
+
+#include <cstdio>
+
+HUNT_BENCH("render_mission")
+{
+    std::printf("bench: render_mission skipped: this build has no desktop front end (HUNT_DESKTOP=OFF)\n");
+}
+
 #endif
