@@ -105,6 +105,26 @@ void DrawList::add(const Mesh& mesh, int part, BatchKind kind, bool shadows, con
     };
     put(m_buckets, m_bucket_index, m_buckets_used, instance);
     if (outline) {
+        // Grow the outlined area by the sphere's screen box (the whole screen when
+        // the sphere reaches behind the eye).
+        glm::vec2 lo(1e9f), hi(-1e9f);
+        bool behind = false;
+        for (int i = 0; i < 8; ++i) {
+            const glm::vec3 corner = m_last_center + m_last_radius * glm::vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+            const glm::vec4 p = m_view_projection * glm::vec4(corner, 1.0f);
+            if (p.w <= 1e-4f) {
+                behind = true;
+                break;
+            }
+            lo = glm::min(lo, glm::vec2(p) / p.w);
+            hi = glm::max(hi, glm::vec2(p) / p.w);
+        }
+        if (behind) {
+            lo = glm::vec2(-1.0f);
+            hi = glm::vec2(1.0f);
+        }
+        m_outline_bounds = glm::vec4(glm::min(glm::vec2(m_outline_bounds), glm::max(lo, glm::vec2(-1.0f))),
+                                     glm::max(glm::vec2(m_outline_bounds.z, m_outline_bounds.w), glm::min(hi, glm::vec2(1.0f))));
         Instance o = instance;
         o.color = *outline;
         put(m_outline_buckets, m_outline_bucket_index, m_outline_buckets_used, o);
@@ -114,6 +134,8 @@ void DrawList::add(const Mesh& mesh, int part, BatchKind kind, bool shadows, con
 bool DrawList::visible(glm::vec3 center, float radius, const DrawView& view)
 {
     ++m_stats.objects;
+    m_last_center = center;
+    m_last_radius = radius;
     if (glm::length(center - view.eye) - radius > view.draw_distance) {
         ++m_stats.culled;
         return false;
@@ -362,6 +384,8 @@ void DrawList::gather(Engine& engine, const DrawView& view)
     for (Bucket& b : m_outline_buckets)
         b.instances.clear();
 
+    m_view_projection = view.view_projection;
+    m_outline_bounds = glm::vec4(1.0f, 1.0f, -1.0f, -1.0f);
     // Frustum planes (Gribb and Hartmann), pointing inwards, normalised.
     const glm::mat4 t = glm::transpose(view.view_projection);
     m_planes[0] = t[3] + t[0];

@@ -97,6 +97,10 @@ public:
     const std::vector<Batch>& outline_batches() const { return m_outline_batches; }
     const std::vector<Instance>& outline_instances() const { return m_outline_instances; }
     const DrawStats& stats() const { return m_stats; }
+    // Where the outlined objects are on the screen: normalised device coordinates
+    // (x0, y0, x1, y1) around their bounds, clipped to [-1, 1]; empty (x0 > x1)
+    // when nothing is outlined.
+    glm::vec4 outline_screen_bounds() const { return m_outline_bounds; }
     // Meshes made or dropped by the last gather (collider meshes): an upload of
     // them is stale. The pointers may be dangling; compare, do not read.
     const std::vector<const Mesh*>& changed_meshes() const { return m_changed; }
@@ -138,6 +142,11 @@ private:
     std::vector<glm::vec3> m_points;
     std::vector<int> m_indices;
     glm::vec4 m_planes[6];
+    glm::mat4 m_view_projection{1.0f};
+    // The bounding sphere last tested by `visible`, for the outline's bounds.
+    glm::vec3 m_last_center{0.0f};
+    float m_last_radius = 0.0f;
+    glm::vec4 m_outline_bounds{1.0f, 1.0f, -1.0f, -1.0f};
 
     // Meshes made from colliders (terrain, mesh colliders), by collider.
     std::unordered_map<uint64_t, std::unique_ptr<ColliderMesh>> m_collider_meshes;

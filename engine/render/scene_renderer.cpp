@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 #include <cstdio>
 
 namespace engine::render {
@@ -78,7 +79,7 @@ SceneRenderer::SceneRenderer() : m_programs(std::make_unique<Programs>())
               p.terrain.build("terrain", shaders::mesh_vertex, shaders::terrain_fragment, shaders::lighting) &&
               p.depth.build("shadow", shaders::mesh_vertex, shaders::depth_fragment) &&
               p.flat.build("outline mask", shaders::mesh_vertex, shaders::flat_fragment) &&
-              p.sky.build("sky", shaders::screen_vertex, shaders::sky_fragment) &&
+              p.sky.build("sky", shaders::sky_vertex, shaders::sky_fragment) &&
               p.copy.build("copy", shaders::screen_vertex, shaders::copy_fragment) &&
               p.night_vision.build("night vision", shaders::screen_vertex, shaders::night_vision_fragment) &&
               p.outline.build("outline", shaders::screen_vertex, shaders::outline_fragment);
@@ -88,6 +89,7 @@ SceneRenderer::SceneRenderer() : m_programs(std::make_unique<Programs>())
     m_mask = std::make_unique<RenderTarget>();
     m_shadow = std::make_unique<ShadowTarget>();
     glGenVertexArrays(1, &m_screen_vao);
+    make_noise_texture();
     glGenTextures(1, &m_joint_texture);
     glBindTexture(GL_TEXTURE_2D, m_joint_texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -95,6 +97,23 @@ SceneRenderer::SceneRenderer() : m_programs(std::make_unique<Programs>())
     glBindTexture(GL_TEXTURE_2D, 0);
     if (m_ready)
         Graphics::set_backend(this);
+}
+
+void SceneRenderer::make_noise_texture()
+{
+    // Fixed random values, the same every run (a small LCG), bound on unit 4 for
+    // the whole life of the renderer.
+    std::vector<uint8_t> texels(256u * 256u * 4u);
+    uint32_t state = 0x2545f491u;
+    for (uint8_t& t : texels) {
+        state = state * 1664525u + 1013904223u;
+        t = static_cast<uint8_t>(state >> 24);
+    }
+    m_noise = std::make_unique<GlTexture>();
+    m_noise->upload_rgba(256, 256, texels.data());
+    glActiveTexture(GL_TEXTURE4);
+    glBindTexture(GL_TEXTURE_2D, m_noise->id());
+    glActiveTexture(GL_TEXTURE0);
 }
 
 SceneRenderer::~SceneRenderer()
@@ -284,12 +303,17 @@ void SceneRenderer::draw_sky(const View& view, const Lighting& lighting)
     p.set("u_sun_color", lighting.sun_color);
     p.set("u_sun_visible", lighting.sun ? 1.0f : 0.0f);
     p.set("u_stars", lighting.night ? 1.0f : 0.0f);
-    glDisable(GL_DEPTH_TEST);
+    // At the far plane, after everything else: only the pixels nothing covers run
+    // the sky's shader.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glBindVertexArray(m_screen_vao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_DEPTH_TEST);
     ++m_stats.draw_calls;
 }
 
@@ -322,6 +346,7 @@ void SceneRenderer::draw_batches(const View& view, const Lighting& lighting)
     m_programs->terrain.set("u_ground0", lighting.ground[0]);
     m_programs->terrain.set("u_ground1", lighting.ground[1]);
     m_programs->terrain.set("u_detail", lighting.detail);
+    m_programs->terrain.set("u_noise", 4);
 
     GlProgram* current = nullptr;
     for (const Batch& b : m_list.batches()) {
@@ -403,8 +428,8 @@ void SceneRenderer::draw(Engine& engine, int width, int height)
     image.bind();
     glClearColor(lighting.sky_horizon.r, lighting.sky_horizon.g, lighting.sky_horizon.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    draw_sky(view, lighting);
     draw_batches(view, lighting);
+    draw_sky(view, lighting);
     m_depth_texture = image.depth();
 
     // Effects: the main camera's on real images; every other camera's without.
@@ -422,7 +447,7 @@ void SceneRenderer::draw(Engine& engine, int width, int height)
             c->run_effects(nullptr, nullptr);
         }
     }
-    run_pass(m_programs->copy, result->texture, 0, width, height);
+    copy_image(result->texture, 0, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
 }
@@ -433,6 +458,21 @@ uint32_t SceneRenderer::framebuffer_of(uint32_t texture) const
         if (image->color() == texture && texture)
             return image->framebuffer();
     return UINT32_MAX;
+}
+
+void SceneRenderer::copy_image(uint32_t source_texture, uint32_t target_framebuffer, int width, int height)
+{
+    const uint32_t source = framebuffer_of(source_texture);
+    if (source == UINT32_MAX) {
+        run_pass(m_programs->copy, source_texture, target_framebuffer, width, height);
+        return;
+    }
+    // A straight copy between framebuffers: no shader runs.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target_framebuffer);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, target_framebuffer);
+    ++m_stats.draw_calls;
 }
 
 void SceneRenderer::run_pass(GlProgram& program, uint32_t source_texture, uint32_t target_framebuffer, int width, int height)
@@ -462,6 +502,9 @@ void SceneRenderer::draw_outline_mask(uint32_t depth_texture)
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth_texture, 0);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT);
+    // Only the outlined objects' part of the screen is drawn on.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(m_outline_rect.x, m_outline_rect.y, m_outline_rect.z, m_outline_rect.w);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
@@ -489,6 +532,7 @@ void SceneRenderer::draw_outline_mask(uint32_t depth_texture)
         // Put the frame's instances back for anything drawn after.
         m_meshes->upload_instances(m_list.instances().data(), m_list.instances().size() * sizeof(Instance));
     }
+    glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
     glDisable(GL_DEPTH_TEST);
@@ -511,7 +555,8 @@ void SceneRenderer::blit(const RenderImage* source, RenderImage* destination, co
         GlProgram& p = m_programs->night_vision;
         p.use();
         p.set("u_lum", material->get_vector("lum", glm::vec4(1.0f)));
-        p.set("u_noise", material->get_float("noiseFactor", 0.005f));
+        p.set("u_grain", material->get_float("noiseFactor", 0.005f));
+        p.set("u_noise", 4);
         p.set("u_time", material->get_float("time", 0.0f));
         p.set("u_frame", static_cast<float>(m_frame % 1024));
         p.set("u_size", glm::vec2(static_cast<float>(w), static_cast<float>(h)));
@@ -519,16 +564,39 @@ void SceneRenderer::blit(const RenderImage* source, RenderImage* destination, co
         return;
     }
     if (shader == "Hidden/Outline") {
+        // The image as it is, then the edges drawn over it where outlined objects
+        // are (a box around them, grown by the outline's width).
+        const float width = std::clamp(material->get_float("_OutlineWidth", 2.0f), 0.5f, 16.0f);
+        copy_image(source->texture, target, w, h);
+        const glm::vec4 b = m_list.outline_screen_bounds();
+        if (b.x > b.z || b.y > b.w)
+            return;
+        const int pad = static_cast<int>(std::ceil(width)) + 2;
+        const int x0 = std::clamp(static_cast<int>((b.x * 0.5f + 0.5f) * static_cast<float>(w)) - pad, 0, w);
+        const int y0 = std::clamp(static_cast<int>((b.y * 0.5f + 0.5f) * static_cast<float>(h)) - pad, 0, h);
+        const int x1 = std::clamp(static_cast<int>((b.z * 0.5f + 0.5f) * static_cast<float>(w)) + pad + 1, 0, w);
+        const int y1 = std::clamp(static_cast<int>((b.w * 0.5f + 0.5f) * static_cast<float>(h)) + pad + 1, 0, h);
+        if (x1 <= x0 || y1 <= y0)
+            return;
+        m_outline_rect = {x0, y0, x1 - x0, y1 - y0};
         draw_outline_mask(m_depth_texture);
         GlProgram& p = m_programs->outline;
         p.use();
         p.set("u_mask", 3);
         p.set("u_texel", glm::vec2(1.0f / static_cast<float>(std::max(w, 1)), 1.0f / static_cast<float>(std::max(h, 1))));
-        p.set("u_width", std::clamp(material->get_float("_OutlineWidth", 2.0f), 0.5f, 16.0f));
+        p.set("u_width", width);
+        // The mip level whose texels (averaged, linearly filtered) span the outline's
+        // reach: non-zero there means a marked pixel within about `width`.
+        p.set("u_reach", std::ceil(std::log2(width + 1.0f)) + 1.0f);
         glActiveTexture(GL_TEXTURE3);
         glBindTexture(GL_TEXTURE_2D, m_mask->color());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
         glActiveTexture(GL_TEXTURE0);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(m_outline_rect.x, m_outline_rect.y, m_outline_rect.z, m_outline_rect.w);
         run_pass(p, source->texture, target, w, h);
+        glDisable(GL_SCISSOR_TEST);
         glActiveTexture(GL_TEXTURE3);
         glBindTexture(GL_TEXTURE_2D, 0);
         glActiveTexture(GL_TEXTURE0);
@@ -536,7 +604,7 @@ void SceneRenderer::blit(const RenderImage* source, RenderImage* destination, co
     }
     if (!shader.empty() && m_unknown_shaders.insert(shader).second)
         Log::warning("desktop: no image pass for the shader \"" + shader + "\"; the image is copied unchanged");
-    run_pass(m_programs->copy, source->texture, target, w, h);
+    copy_image(source->texture, target, w, h);
 }
 
 } // namespace engine::render

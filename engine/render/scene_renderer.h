@@ -38,6 +38,7 @@ namespace engine::render {
 
 class GpuMeshCache;
 class GlProgram;
+class GlTexture;
 class RenderTarget;
 class ShadowTarget;
 
@@ -100,9 +101,12 @@ private:
     void draw_sky(const View& view, const Lighting& lighting);
     void draw_batches(const View& view, const Lighting& lighting);
     void draw_outline_mask(uint32_t depth_texture);
+    // A plain copy of one of the renderer's images (a framebuffer blit).
+    void copy_image(uint32_t source_texture, uint32_t target_framebuffer, int width, int height);
     void run_pass(GlProgram& program, uint32_t source_texture, uint32_t target_framebuffer, int width, int height);
     uint32_t framebuffer_of(uint32_t texture) const;
     void upload_joints();
+    void make_noise_texture();
 
     bool m_ready = false;
     std::unique_ptr<Programs> m_programs;
@@ -110,6 +114,7 @@ private:
     std::unique_ptr<RenderTarget> m_images[2];
     std::unique_ptr<RenderTarget> m_mask;
     std::unique_ptr<ShadowTarget> m_shadow;
+    std::unique_ptr<GlTexture> m_noise;
     uint32_t m_screen_vao = 0;
     uint32_t m_joint_texture = 0;
     int m_joint_rows = 0;
@@ -121,6 +126,8 @@ private:
     uint32_t m_depth_texture = 0;
     uint64_t m_frame = 0;
     glm::mat4 m_light_view_projection{1.0f};
+    // Pixels (x, y, width, height) the outline passes draw in this frame.
+    glm::ivec4 m_outline_rect{0};
 };
 
 } // namespace engine::render

@@ -118,14 +118,16 @@ in vec4 v_color;
 uniform vec3 u_ground0;
 uniform vec3 u_ground1;
 uniform int u_detail;
+// 256 x 256 random values (four independent channels), repeating, linearly
+// filtered with mipmaps: one read is one octave of value noise whose lattice is one
+// texel, and far away the mipmaps average it instead of letting it shimmer.
+uniform sampler2D u_noise;
 out vec4 o_color;
-float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
-float noise(vec2 p) {
-    vec2 i = floor(p), f = fract(p);
-    vec2 u = f * f * (3.0 - 2.0 * f);
-    return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), u.x), mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), u.x), u.y);
+float noise(vec2 p) { return texture(u_noise, p * (1.0 / 256.0)).r; }
+float hash(vec2 cell) { return texture(u_noise, (cell + 0.5) * (1.0 / 256.0)).g; }
+float fbm(vec2 p) {
+    return 0.5 * noise(p) + 0.3 * texture(u_noise, p * (2.03 / 256.0)).b + 0.2 * texture(u_noise, p * (4.01 / 256.0)).a;
 }
-float fbm(vec2 p) { return 0.5 * noise(p) + 0.25 * noise(p * 2.03) + 0.125 * noise(p * 4.01) + 0.0625 * noise(p * 8.05); }
 void main() {
     vec3 n = normalize(v_normal);
     if (n.y < 0.0)
@@ -181,11 +183,25 @@ void main() {
 }
 )";
 
+// The sky's triangle at the far plane (drawn last, where nothing else is), with
+// the view ray of each corner: rays are linear across the screen, so the
+// interpolated ray is exact and the fragment only normalises it.
+inline constexpr const char* sky_vertex = R"(#version 330 core
+uniform mat4 u_inverse_view_projection;
+out vec3 v_ray;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vec4 a = u_inverse_view_projection * vec4(p, -1.0, 1.0);
+    vec4 b = u_inverse_view_projection * vec4(p, 1.0, 1.0);
+    v_ray = b.xyz / b.w - a.xyz / a.w;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
 // The sky: a gradient from the horizon to the top, a darker band below the
 // horizon, the sun's disc and glow; stars at night.
 inline constexpr const char* sky_fragment = R"(#version 330 core
-in vec2 v_uv;
-uniform mat4 u_inverse_view_projection;
+in vec3 v_ray;
 uniform vec3 u_top;
 uniform vec3 u_horizon;
 uniform vec3 u_below;
@@ -196,10 +212,7 @@ uniform float u_stars;
 out vec4 o_color;
 float hash(vec3 p) { return fract(sin(dot(p, vec3(12.9898, 78.233, 37.719))) * 43758.5453); }
 void main() {
-    vec2 ndc = v_uv * 2.0 - 1.0;
-    vec4 a = u_inverse_view_projection * vec4(ndc, -1.0, 1.0);
-    vec4 b = u_inverse_view_projection * vec4(ndc, 1.0, 1.0);
-    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+    vec3 dir = normalize(v_ray);
     float h = dir.y;
     vec3 c = h >= 0.0 ? mix(u_horizon, u_top, pow(clamp(h, 0.0, 1.0), 0.5)) : mix(u_horizon, u_below, clamp(-h * 5.0, 0.0, 1.0));
     float s = max(dot(dir, -u_sun_dir), 0.0);
@@ -228,18 +241,19 @@ inline constexpr const char* night_vision_fragment = R"(#version 330 core
 in vec2 v_uv;
 uniform sampler2D u_source;
 uniform vec4 u_lum;
-uniform float u_noise;
+uniform float u_grain;
 uniform float u_time;
 uniform float u_frame;
 uniform vec2 u_size;
+uniform sampler2D u_noise;
 out vec4 o_color;
-float hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453); }
+float hash(vec2 p) { return texelFetch(u_noise, ivec2(mod(p, 256.0)), 0).r; }
 void main() {
     vec3 c = texture(u_source, v_uv).rgb;
     float l = dot(c, vec3(0.30, 0.59, 0.11));
     l = sqrt(clamp(l * 3.0, 0.0, 1.0));
     vec2 pixel = floor(v_uv * u_size);
-    l += (hash(pixel + vec2(u_frame * 17.0, u_frame * 31.0)) - 0.5) * clamp(u_noise, 0.0, 0.1) * 40.0;
+    l += (hash(pixel + vec2(u_frame * 17.0, u_frame * 31.0)) - 0.5) * clamp(u_grain, 0.0, 0.1) * 22.0;
     l *= 1.0 + 0.15 * u_time;
     l *= 0.93 + 0.07 * sin(v_uv.y * u_size.y * 1.5);
     float vignette = smoothstep(0.78, 0.30, length(v_uv - 0.5));
@@ -256,10 +270,17 @@ uniform sampler2D u_source;
 uniform sampler2D u_mask;
 uniform vec2 u_texel;
 uniform float u_width;
+uniform float u_reach;
 out vec4 o_color;
 void main() {
     vec3 c = texture(u_source, v_uv).rgb;
-    if (texture(u_mask, v_uv).a > 0.5) {
+    if (textureLod(u_mask, v_uv, 0.0).a > 0.5) {
+        o_color = vec4(c, 1.0);
+        return;
+    }
+    // The mask's coarse levels say whether anything is marked near here at all;
+    // most of the screen is not, and stops after two reads.
+    if (u_reach >= 0.0 && textureLod(u_mask, v_uv, u_reach).a <= 0.0) {
         o_color = vec4(c, 1.0);
         return;
     }
@@ -267,8 +288,8 @@ void main() {
     for (int i = 0; i < 8; ++i) {
         float a = float(i) * 0.785398;
         vec2 d = vec2(cos(a), sin(a)) * u_texel;
-        vec4 m1 = texture(u_mask, v_uv + d * u_width);
-        vec4 m2 = texture(u_mask, v_uv + d * u_width * 0.5);
+        vec4 m1 = textureLod(u_mask, v_uv + d * u_width, 0.0);
+        vec4 m2 = textureLod(u_mask, v_uv + d * u_width * 0.5, 0.0);
         if (m1.a > edge.a) edge = m1;
         if (m2.a > edge.a) edge = m2;
     }
