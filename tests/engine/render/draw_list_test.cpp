@@ -15,6 +15,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using engine::Mesh;
@@ -103,6 +105,33 @@ TEST_F(DrawListTest, ManyObjectsOfOneMeshAreOneBatchPerPartPosedByTheirNodes)
     const size_t before = list.instances().size();
     list.gather(game.engine(), view());
     EXPECT_EQ(list.instances().size(), before);
+}
+
+TEST_F(DrawListTest, SkinnedInstancesEachGetTheirOwnJointMatrices)
+{
+    const Mesh* model = Mesh::find("Models/skinned");
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(model->skins.size(), 1u);
+    const size_t joints = model->skins[0].joints.size();
+    thing("Models/skinned", {0, 0, 10});
+    thing("Models/skinned", {3, 0, 10});
+    game.step();
+    list.gather(game.engine(), view());
+
+    ASSERT_EQ(list.joints().size(), 2 * joints);
+    std::vector<float> bases;
+    for (const Batch& b : list.batches())
+        if (b.mesh == model)
+            for (uint32_t i = b.first; i < b.first + b.count; ++i)
+                bases.push_back(list.instances()[i].extra.x);
+    ASSERT_EQ(bases.size(), 2u);
+    std::sort(bases.begin(), bases.end());
+    EXPECT_EQ(bases[0], 0.0f);
+    EXPECT_EQ(bases[1], float(joints));
+    // At bind every joint matrix is the identity.
+    for (const glm::mat4& m : list.joints())
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(glm::distance(m[c], glm::mat4(1.0f)[c]), 0.0f, 1e-4f);
 }
 
 TEST_F(DrawListTest, HiddenBehindAndFarObjectsAreLeftOut)
