@@ -32,9 +32,10 @@ Color Environment::ground_color(int index) const
 
 Environment* Environment::current()
 {
-    for (Environment* e : MediaSystem::get().environments())
-        if (e->enabled())
-            return e;
+    const std::vector<Environment*> environments = MediaSystem::get().environments();
+    for (auto e = environments.rbegin(); e != environments.rend(); ++e)
+        if ((*e)->enabled())
+            return *e;
     return nullptr;
 }
 

@@ -2,7 +2,9 @@
 // How a scene's world looks around and under the player: the sky's gradient from
 // the horizon to the top, the fog that thickens with distance, and the look of the
 // ground (terrain colliders): two colours blended by a noise and the slope, with a
-// detail pattern. One per scene; the first enabled one on an active object is used.
+// detail pattern. The most recently created enabled one on an active object is
+// used, so a level with its own sky (a snow field in a yard) replaces the scene's
+// while it is on.
 // At night the scene's render settings (a skybox material set by game code, the
 // ambient light) win over the day sky.
 //

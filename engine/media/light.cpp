@@ -32,9 +32,10 @@ glm::vec3 Light::direction() const
 
 Light* Light::sun()
 {
-    for (Light* l : MediaSystem::get().lights())
-        if (l->enabled() && l->kind == LightKind::Directional)
-            return l;
+    const std::vector<Light*> lights = MediaSystem::get().lights();
+    for (auto l = lights.rbegin(); l != lights.rend(); ++l)
+        if ((*l)->enabled() && (*l)->kind == LightKind::Directional)
+            return *l;
     return nullptr;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // A light in the scene. A directional light lights the whole scene from one
 // direction, like the sun: the direction its light travels is its object's forward.
-// The first active directional light is the scene's sun; switching its object off
-// (night levels do) takes the sun away. With `shadows`, the sun casts shadows at the
+// The newest active directional light is the scene's sun, so a level that brings its
+// own sun outshines the scene's while it is on; switching its object off (night
+// levels do) takes that sun away and leaves the one before it, if any. With `shadows`, the sun casts shadows at the
 // quality levels that draw them.
 //
 // Content:
@@ -29,8 +30,8 @@ public:
     // The direction the light travels (its object's forward), of unit length.
     glm::vec3 direction() const;
 
-    // The first enabled directional light on an active object; null when there is
-    // none (night, or a scene without a sun).
+    // The most recently created enabled directional light on an active object; null
+    // when there is none (night, or a scene without a sun).
     static Light* sun();
 
     void on_create() override;

@@ -113,6 +113,12 @@ TEST(ShippedGround, EveryLevelsAnimalsStandOnTheGroundAndThePlayerWalksOnIt)
             }
         }
         EXPECT_GT(ground_animals, 0);
+        if (!in_desert && c.level == 5) { // the snow field brings its own cold sky and low sun
+            ASSERT_NE(engine::Environment::current(), nullptr);
+            EXPECT_EQ(engine::Environment::current()->ground_detail, engine::GroundDetail::Snow);
+            ASSERT_NE(engine::Light::sun(), nullptr);
+            EXPECT_EQ(engine::Light::sun()->game_object().name(), "Snow Sun");
+        }
 
         // The player walks out of the flat pan (or, in the industry map, outside the
         // yard's wall) and over the rolling ground with its feet on it.

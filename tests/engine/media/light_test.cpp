@@ -18,7 +18,7 @@ protected:
     test::Harness game = test::Harness::boot({.content = "tests/fixtures/media"});
 };
 
-TEST_F(LightTest, SunIsTheFirstEnabledLightOnAnActiveObject)
+TEST_F(LightTest, SunIsTheNewestEnabledLightOnAnActiveObject)
 {
     EXPECT_EQ(Light::sun(), nullptr);
     game.load_scene("Lit");
@@ -44,6 +44,20 @@ TEST_F(LightTest, SunIsTheFirstEnabledLightOnAnActiveObject)
     EXPECT_EQ(Light::sun(), nullptr);
     sun->set_active(true);
     EXPECT_EQ(Light::sun(), light);
+
+    // A level switched on later brings its own sun and sky, which win while it is on.
+    engine::GameObject* level = nullptr;
+    for (engine::GameObject* root : game.engine().root_objects())
+        if (root->name() == "Level")
+            level = root;
+    ASSERT_NE(level, nullptr);
+    Environment* world = Environment::current();
+    level->set_active(true);
+    EXPECT_EQ(Light::sun(), game.find("LevelSun")->get_component<Light>());
+    EXPECT_EQ(Environment::current(), game.find("LevelSky")->get_component<Environment>());
+    level->set_active(false);
+    EXPECT_EQ(Light::sun(), light);
+    EXPECT_EQ(Environment::current(), world);
 }
 
 TEST_F(LightTest, EnvironmentReadsItsFieldsAndFillsGroundColours)
