@@ -42,9 +42,10 @@ GlProgram::~GlProgram()
         glDeleteProgram(m_id);
 }
 
-bool GlProgram::build(std::string_view name, const char* vertex_source, const char* fragment_source, const char* fragment_prelude)
+bool GlProgram::build(std::string_view name, const char* vertex_source, const char* fragment_source, const char* fragment_prelude,
+                      const char* vertex_prelude)
 {
-    GLuint vs = compile(name, GL_VERTEX_SHADER, vertex_source);
+    GLuint vs = compile(name, GL_VERTEX_SHADER, vertex_source, vertex_prelude);
     GLuint fs = vs ? compile(name, GL_FRAGMENT_SHADER, fragment_source, fragment_prelude) : 0;
     if (!vs || !fs) {
         if (vs)

@@ -24,8 +24,9 @@ public:
     // Compiles and links; false (with the compiler's words logged under `name`)
     // when either stage fails, and the program stays empty.
     // `fragment_prelude`, when set, is put between the fragment shader's first line
-    // (its version) and the rest.
-    bool build(std::string_view name, const char* vertex_source, const char* fragment_source, const char* fragment_prelude = nullptr);
+    // (its version) and the rest; `vertex_prelude` likewise for the vertex shader.
+    bool build(std::string_view name, const char* vertex_source, const char* fragment_source, const char* fragment_prelude = nullptr,
+               const char* vertex_prelude = nullptr);
     bool ready() const { return m_id != 0; }
     GLuint id() const { return m_id; }
     void use() const { glUseProgram(m_id); }

@@ -30,6 +30,14 @@ namespace {
 
 glm::vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
 
+// Whether a batch's part blends joint matrices (the draw list gives its instances
+// a joint base exactly then).
+bool skinned(const Batch& b)
+{
+    const MeshPart& part = b.mesh->parts[static_cast<size_t>(b.part)];
+    return part.skin >= 0 && static_cast<size_t>(part.skin) < b.mesh->skins.size();
+}
+
 // Matrices per texel row of the joint texture (four texels each).
 constexpr int joint_texture_width = 1024;
 constexpr int matrices_per_row = joint_texture_width / 4;
@@ -51,7 +59,8 @@ QualitySettings QualitySettings::for_level(int level)
 }
 
 struct SceneRenderer::Programs {
-    GlProgram mesh, terrain, depth, flat, sky, copy, night_vision, outline;
+    // The `_skinned` builds blend joint matrices; the others are for rigid parts.
+    GlProgram mesh, mesh_skinned, terrain, depth, depth_skinned, flat, flat_skinned, sky, copy, night_vision, outline;
 };
 
 // The light of the frame, as the shaders take it.
@@ -76,9 +85,12 @@ SceneRenderer::SceneRenderer() : m_programs(std::make_unique<Programs>())
 {
     Programs& p = *m_programs;
     m_ready = p.mesh.build("scene", shaders::mesh_vertex, shaders::mesh_fragment, shaders::lighting) &&
+              p.mesh_skinned.build("skinned scene", shaders::mesh_vertex, shaders::mesh_fragment, shaders::lighting, shaders::skinned) &&
               p.terrain.build("terrain", shaders::mesh_vertex, shaders::terrain_fragment, shaders::lighting) &&
               p.depth.build("shadow", shaders::mesh_vertex, shaders::depth_fragment) &&
+              p.depth_skinned.build("skinned shadow", shaders::mesh_vertex, shaders::depth_fragment, nullptr, shaders::skinned) &&
               p.flat.build("outline mask", shaders::mesh_vertex, shaders::flat_fragment) &&
+              p.flat_skinned.build("skinned outline mask", shaders::mesh_vertex, shaders::flat_fragment, nullptr, shaders::skinned) &&
               p.sky.build("sky", shaders::sky_vertex, shaders::sky_fragment) &&
               p.copy.build("copy", shaders::screen_vertex, shaders::copy_fragment) &&
               p.night_vision.build("night vision", shaders::screen_vertex, shaders::night_vision_fragment) &&
@@ -271,13 +283,20 @@ void SceneRenderer::draw_shadow_map(const Lighting& lighting, const View& view, 
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
-    GlProgram& p = m_programs->depth;
-    p.use();
-    p.set("u_view_projection", m_light_view_projection);
-    p.set("u_joint_texture", 2);
+    for (GlProgram* p : {&m_programs->depth, &m_programs->depth_skinned}) {
+        p->use();
+        p->set("u_view_projection", m_light_view_projection);
+        p->set("u_joint_texture", 2);
+    }
+    GlProgram* current = nullptr;
     for (const Batch& b : m_list.batches()) {
         if (!b.casts_shadows || b.kind != BatchKind::Lit)
             continue;
+        GlProgram* p = skinned(b) ? &m_programs->depth_skinned : &m_programs->depth;
+        if (p != current) {
+            p->use();
+            current = p;
+        }
         const MeshPart& part = b.mesh->parts[static_cast<size_t>(b.part)];
         GpuMesh& g = m_meshes->get(*b.mesh);
         m_meshes->bind(g, b.first);
@@ -325,7 +344,7 @@ void SceneRenderer::draw_batches(const View& view, const Lighting& lighting)
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, m_stats.shadows ? m_shadow->depth() : 0);
     glActiveTexture(GL_TEXTURE0);
-    for (GlProgram* p : {&m_programs->mesh, &m_programs->terrain}) {
+    for (GlProgram* p : {&m_programs->mesh, &m_programs->mesh_skinned, &m_programs->terrain}) {
         p->use();
         p->set("u_view_projection", view.view_projection);
         p->set("u_joint_texture", 2);
@@ -350,7 +369,9 @@ void SceneRenderer::draw_batches(const View& view, const Lighting& lighting)
 
     GlProgram* current = nullptr;
     for (const Batch& b : m_list.batches()) {
-        GlProgram* p = b.kind == BatchKind::Terrain ? &m_programs->terrain : &m_programs->mesh;
+        GlProgram* p = b.kind == BatchKind::Terrain ? &m_programs->terrain
+                       : skinned(b)                 ? &m_programs->mesh_skinned
+                                                    : &m_programs->mesh;
         if (p != current) {
             p->use();
             current = p;
@@ -360,7 +381,7 @@ void SceneRenderer::draw_batches(const View& view, const Lighting& lighting)
         GLuint texture = 0;
         if (part.material >= 0 && static_cast<size_t>(part.material) < g.textures.size())
             texture = g.textures[static_cast<size_t>(part.material)].id();
-        if (p == &m_programs->mesh) {
+        if (p != &m_programs->terrain) {
             p->set("u_textured", texture ? 1 : 0);
             glBindTexture(GL_TEXTURE_2D, texture);
         }
@@ -512,14 +533,21 @@ void SceneRenderer::draw_outline_mask(uint32_t depth_texture)
     if (!batches.empty()) {
         // The outline instances go after the frame's own in the instance buffer.
         m_meshes->upload_instances(m_list.outline_instances().data(), m_list.outline_instances().size() * sizeof(Instance));
-        GlProgram& p = m_programs->flat;
-        p.use();
-        p.set("u_view_projection", m_view.view_projection);
-        p.set("u_joint_texture", 2);
+        for (GlProgram* p : {&m_programs->flat, &m_programs->flat_skinned}) {
+            p->use();
+            p->set("u_view_projection", m_view.view_projection);
+            p->set("u_joint_texture", 2);
+        }
         glActiveTexture(GL_TEXTURE2);
         glBindTexture(GL_TEXTURE_2D, m_joint_texture);
         glActiveTexture(GL_TEXTURE0);
+        GlProgram* current = nullptr;
         for (const Batch& b : batches) {
+            GlProgram* p = skinned(b) ? &m_programs->flat_skinned : &m_programs->flat;
+            if (p != current) {
+                p->use();
+                current = p;
+            }
             const MeshPart& part = b.mesh->parts[static_cast<size_t>(b.part)];
             GpuMesh& g = m_meshes->get(*b.mesh);
             m_meshes->bind(g, b.first);

@@ -7,7 +7,10 @@ namespace engine::render::shaders {
 
 // Meshes with per-instance model matrix and colour; skinned instances (extra.x is
 // the first joint, >= 0) blend four joint matrices read from a float texture of
-// 1024 texels a row, four texels per matrix.
+// 1024 texels a row, four texels per matrix. Built twice: with `skinned` (below)
+// for skinned parts, and without for rigid ones, which then skip the joint reads
+// (a software rasteriser runs both sides of a branch, so rigid vertices would pay
+// for sixteen texel fetches each).
 inline constexpr const char* mesh_vertex = R"(#version 330 core
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -23,20 +26,24 @@ out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_color;
+#ifdef SKINNED
 mat4 joint(int i) {
     int t = i * 4;
     ivec2 at = ivec2(t % 1024, t / 1024);
     return mat4(texelFetch(u_joint_texture, at, 0), texelFetch(u_joint_texture, at + ivec2(1, 0), 0),
                 texelFetch(u_joint_texture, at + ivec2(2, 0), 0), texelFetch(u_joint_texture, at + ivec2(3, 0), 0));
 }
+#endif
 void main() {
     mat4 m = a_model;
+#ifdef SKINNED
     if (a_extra.x >= 0.0) {
         int base = int(a_extra.x + 0.5);
         mat4 skin = a_weights.x * joint(base + int(a_joints.x)) + a_weights.y * joint(base + int(a_joints.y)) +
                     a_weights.z * joint(base + int(a_joints.z)) + a_weights.w * joint(base + int(a_joints.w));
         m = a_model * skin;
     }
+#endif
     vec4 world = m * vec4(a_position, 1.0);
     v_world = world.xyz;
     v_normal = mat3(m) * a_normal;
@@ -45,6 +52,9 @@ void main() {
     gl_Position = u_view_projection * world;
 }
 )";
+
+// Put after the mesh vertex shader's version line for its skinned build.
+inline constexpr const char* skinned = "#define SKINNED 1\n";
 
 // Sun (lambert, shadow-mapped with a small PCF), a hemisphere ambient, and
 // exponential-squared fog towards the fog colour. Put after the version line and
