@@ -67,3 +67,7 @@ add_render_test("mission.industry_hunt" 347 "world" JOURNEY story-industry UNTIL
 # frame reads green; once it has switched them off again, it does not.
 add_render_test("mission.night_vision" 350 "green" JOURNEY night-vision UNTIL "takes the click (on)" FRAMES 3)
 add_render_test("mission.night_without_goggles" 352 "not-green" JOURNEY night-vision UNTIL "takes the click (off)" FRAMES 3)
+
+# The probe and the animal check on a field of the render tests' own: an animal of
+# one material colour beside a stone, drawn where the camera projects it.
+add_render_test("fixture.animal" 355 "animal" SCENE Field FRAMES 10 CONTENT ${PROJECT_SOURCE_DIR}/tests/render/fixture)
