@@ -103,8 +103,16 @@ void DrawList::add(const Mesh& mesh, int part, BatchKind kind, bool shadows, con
         }
         buckets[at].instances.push_back(in);
     };
-    put(m_buckets, m_bucket_index, m_buckets_used, instance);
-    if (outline) {
+    if (!outline) {
+        put(m_buckets, m_bucket_index, m_buckets_used, instance);
+    } else {
+        // The frame's own copy carries the outline colour too, so that the scene's
+        // pass can mark the outline mask as it draws.
+        Instance marked = instance;
+        marked.extra.y = std::max(outline->r, 0.0f);
+        marked.extra.z = std::max(outline->g, 0.0f);
+        marked.extra.w = std::max(outline->b, 0.0f);
+        put(m_buckets, m_bucket_index, m_buckets_used, marked);
         // Grow the outlined area by the sphere's screen box (the whole screen when
         // the sphere reaches behind the eye).
         glm::vec2 lo(1e9f), hi(-1e9f);
@@ -125,7 +133,7 @@ void DrawList::add(const Mesh& mesh, int part, BatchKind kind, bool shadows, con
         }
         m_outline_bounds = glm::vec4(glm::min(glm::vec2(m_outline_bounds), glm::max(lo, glm::vec2(-1.0f))),
                                      glm::max(glm::vec2(m_outline_bounds.z, m_outline_bounds.w), glm::min(hi, glm::vec2(1.0f))));
-        Instance o = instance;
+        Instance o = marked;
         o.color = *outline;
         put(m_outline_buckets, m_outline_bucket_index, m_outline_buckets_used, o);
     }

@@ -43,8 +43,9 @@ struct Instance {
     // Linear RGBA; multiplied with the part's texture when it has one.
     glm::vec4 color{1.0f};
     // x: first joint matrix of this instance's skin in the frame's joint list, or -1
-    // for a rigid part. yzw unused.
-    glm::vec4 extra{-1.0f, 0.0f, 0.0f, 0.0f};
+    // for a rigid part. yzw: the outline colour of an outlined object (each >= 0);
+    // y is -1 for one not outlined.
+    glm::vec4 extra{-1.0f, -1.0f, 0.0f, 0.0f};
 };
 
 enum class BatchKind : uint8_t { Lit, Terrain };

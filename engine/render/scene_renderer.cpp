@@ -60,7 +60,7 @@ QualitySettings QualitySettings::for_level(int level)
 
 struct SceneRenderer::Programs {
     // The `_skinned` builds blend joint matrices; the others are for rigid parts.
-    GlProgram mesh, mesh_skinned, terrain, depth, depth_skinned, flat, flat_skinned, sky, copy, night_vision, outline;
+    GlProgram mesh, mesh_skinned, terrain, depth, depth_skinned, sky, copy, night_vision, outline;
 };
 
 // The light of the frame, as the shaders take it.
@@ -89,8 +89,6 @@ SceneRenderer::SceneRenderer() : m_programs(std::make_unique<Programs>())
               p.terrain.build("terrain", shaders::mesh_vertex, shaders::terrain_fragment, shaders::lighting) &&
               p.depth.build("shadow", shaders::mesh_vertex, shaders::depth_fragment) &&
               p.depth_skinned.build("skinned shadow", shaders::mesh_vertex, shaders::depth_fragment, nullptr, shaders::skinned) &&
-              p.flat.build("outline mask", shaders::mesh_vertex, shaders::flat_fragment) &&
-              p.flat_skinned.build("skinned outline mask", shaders::mesh_vertex, shaders::flat_fragment, nullptr, shaders::skinned) &&
               p.sky.build("sky", shaders::sky_vertex, shaders::sky_fragment) &&
               p.copy.build("copy", shaders::screen_vertex, shaders::copy_fragment) &&
               p.night_vision.build("night vision", shaders::screen_vertex, shaders::night_vision_fragment) &&
@@ -449,7 +447,23 @@ void SceneRenderer::draw(Engine& engine, int width, int height)
     image.bind();
     glClearColor(lighting.sky_horizon.r, lighting.sky_horizon.g, lighting.sky_horizon.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // With outlined objects in view the scene's pass marks the outline mask as a
+    // second target, so their visible parts need not be drawn again.
+    m_mask_marked = outlines && !m_list.outline_batches().empty() && m_mask->ensure(width, height, false);
+    if (m_mask_marked) {
+        image.bind();
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, m_mask->color(), 0);
+        const GLenum both[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+        glDrawBuffers(2, both);
+        const GLfloat clear[] = {0.0f, 0.0f, 0.0f, 0.0f};
+        glClearBufferfv(GL_COLOR, 1, clear);
+    }
     draw_batches(view, lighting);
+    if (m_mask_marked) {
+        const GLenum first_only[] = {GL_COLOR_ATTACHMENT0};
+        glDrawBuffers(1, first_only);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, 0, 0);
+    }
     draw_sky(view, lighting);
     m_depth_texture = image.depth();
 
@@ -512,61 +526,6 @@ void SceneRenderer::run_pass(GlProgram& program, uint32_t source_texture, uint32
     ++m_stats.draw_calls;
 }
 
-void SceneRenderer::draw_outline_mask(uint32_t depth_texture)
-{
-    RenderTarget& mask = *m_mask;
-    if (!mask.ensure(m_images[0]->width(), m_images[0]->height(), false))
-        return;
-    mask.bind();
-    // The camera's depth, so that only the visible parts of an outlined object mark
-    // the mask.
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth_texture, 0);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    // Only the outlined objects' part of the screen is drawn on.
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(m_outline_rect.x, m_outline_rect.y, m_outline_rect.z, m_outline_rect.w);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_FALSE);
-    const auto& batches = m_list.outline_batches();
-    if (!batches.empty()) {
-        // The outline instances go after the frame's own in the instance buffer.
-        m_meshes->upload_instances(m_list.outline_instances().data(), m_list.outline_instances().size() * sizeof(Instance));
-        for (GlProgram* p : {&m_programs->flat, &m_programs->flat_skinned}) {
-            p->use();
-            p->set("u_view_projection", m_view.view_projection);
-            p->set("u_joint_texture", 2);
-        }
-        glActiveTexture(GL_TEXTURE2);
-        glBindTexture(GL_TEXTURE_2D, m_joint_texture);
-        glActiveTexture(GL_TEXTURE0);
-        GlProgram* current = nullptr;
-        for (const Batch& b : batches) {
-            GlProgram* p = skinned(b) ? &m_programs->flat_skinned : &m_programs->flat;
-            if (p != current) {
-                p->use();
-                current = p;
-            }
-            const MeshPart& part = b.mesh->parts[static_cast<size_t>(b.part)];
-            GpuMesh& g = m_meshes->get(*b.mesh);
-            m_meshes->bind(g, b.first);
-            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(part.index_count), GL_UNSIGNED_INT,
-                                    reinterpret_cast<void*>(static_cast<size_t>(part.first_index) * sizeof(uint32_t)),
-                                    static_cast<GLsizei>(b.count));
-            ++m_stats.draw_calls;
-        }
-        glBindVertexArray(0);
-        // Put the frame's instances back for anything drawn after.
-        m_meshes->upload_instances(m_list.instances().data(), m_list.instances().size() * sizeof(Instance));
-    }
-    glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
-    glDepthFunc(GL_LESS);
-    glDisable(GL_DEPTH_TEST);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
-}
-
 void SceneRenderer::blit(const RenderImage* source, RenderImage* destination, const Material* material)
 {
     if (!source || !destination || !source->texture || source->texture == destination->texture)
@@ -607,7 +566,8 @@ void SceneRenderer::blit(const RenderImage* source, RenderImage* destination, co
         if (x1 <= x0 || y1 <= y0)
             return;
         m_outline_rect = {x0, y0, x1 - x0, y1 - y0};
-        draw_outline_mask(m_depth_texture);
+        if (!m_mask_marked)
+            return;
         GlProgram& p = m_programs->outline;
         p.use();
         p.set("u_mask", 3);

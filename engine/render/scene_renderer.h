@@ -100,7 +100,6 @@ private:
     void draw_shadow_map(const Lighting& lighting, const View& view, const QualitySettings& quality);
     void draw_sky(const View& view, const Lighting& lighting);
     void draw_batches(const View& view, const Lighting& lighting);
-    void draw_outline_mask(uint32_t depth_texture);
     // A plain copy of one of the renderer's images (a framebuffer blit).
     void copy_image(uint32_t source_texture, uint32_t target_framebuffer, int width, int height);
     void run_pass(GlProgram& program, uint32_t source_texture, uint32_t target_framebuffer, int width, int height);
@@ -113,6 +112,8 @@ private:
     std::unique_ptr<GpuMeshCache> m_meshes;
     std::unique_ptr<RenderTarget> m_images[2];
     std::unique_ptr<RenderTarget> m_mask;
+    // The scene's pass marked the mask this frame (something outlined is in view).
+    bool m_mask_marked = false;
     std::unique_ptr<ShadowTarget> m_shadow;
     std::unique_ptr<GlTexture> m_noise;
     uint32_t m_screen_vao = 0;

@@ -26,6 +26,7 @@ out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_color;
+flat out vec4 v_outline;
 #ifdef SKINNED
 mat4 joint(int i) {
     int t = i * 4;
@@ -49,6 +50,7 @@ void main() {
     v_normal = mat3(m) * a_normal;
     v_uv = a_uv;
     v_color = a_color;
+    v_outline = a_extra.y >= 0.0 ? vec4(a_extra.yzw, 1.0) : vec4(0.0);
     gl_Position = u_view_projection * world;
 }
 )";
@@ -106,14 +108,19 @@ in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_color;
+flat in vec4 v_outline;
 uniform sampler2D u_texture;
 uniform int u_textured;
-out vec4 o_color;
+layout(location = 0) out vec4 o_color;
+// The outline mask (a second target, bound only while something is outlined):
+// the outline colour where an outlined object is the nearest surface, else clear.
+layout(location = 1) out vec4 o_mask;
 void main() {
     vec4 base = v_color;
     if (u_textured == 1)
         base *= texture(u_texture, v_uv);
     o_color = vec4(fogged(lit(base.rgb, v_world, normalize(v_normal)), v_world), 1.0);
+    o_mask = v_outline;
 }
 )";
 
@@ -132,7 +139,8 @@ uniform int u_detail;
 // filtered with mipmaps: one read is one octave of value noise whose lattice is one
 // texel, and far away the mipmaps average it instead of letting it shimmer.
 uniform sampler2D u_noise;
-out vec4 o_color;
+layout(location = 0) out vec4 o_color;
+layout(location = 1) out vec4 o_mask;
 float noise(vec2 p) { return texture(u_noise, p * (1.0 / 256.0)).r; }
 float hash(vec2 cell) { return texture(u_noise, (cell + 0.5) * (1.0 / 256.0)).g; }
 float fbm(vec2 p) {
@@ -168,19 +176,13 @@ void main() {
     }
     base *= 1.0 + d;
     o_color = vec4(fogged(lit(base, v_world, n), v_world), 1.0);
+    o_mask = vec4(0.0);
 }
 )";
 
 // Depth only, for the shadow map.
 inline constexpr const char* depth_fragment = R"(#version 330 core
 void main() { }
-)";
-
-// The instance colour alone, for the outline mask.
-inline constexpr const char* flat_fragment = R"(#version 330 core
-in vec4 v_color;
-out vec4 o_color;
-void main() { o_color = vec4(v_color.rgb, 1.0); }
 )";
 
 // A triangle covering the screen, with texture coordinates; no vertex buffer.

@@ -218,10 +218,26 @@ TEST_F(DrawListTest, OutlinedObjectsAreListedAgainInTheirOutlineColour)
         EXPECT_EQ(list.outline_instances()[b.first].color, glm::vec4(1.0f, 0.5f, 0.0f, 1.0f));
     }
     EXPECT_EQ(outlined, 2u);
+    // The frame's own instances carry the outline colour (the scene pass marks the
+    // mask from it); everything else says it is not outlined.
+    size_t marked = 0;
+    for (const Batch& b : list.batches())
+        for (uint32_t i = b.first; i < b.first + b.count; ++i) {
+            const glm::vec4 extra = list.instances()[i].extra;
+            if (b.mesh == Mesh::find("Models/two_parts")) {
+                EXPECT_EQ(glm::vec3(extra.y, extra.z, extra.w), glm::vec3(1.0f, 0.5f, 0.0f));
+                ++marked;
+            } else {
+                EXPECT_LT(extra.y, 0.0f);
+            }
+        }
+    EXPECT_EQ(marked, 2u);
 
     outline.set_enabled(false);
     list.gather(game.engine(), v);
     EXPECT_TRUE(list.outline_batches().empty());
+    for (const auto& in : list.instances())
+        EXPECT_LT(in.extra.y, 0.0f);
     outline.set_enabled(true);
     v.outlines = false;
     list.gather(game.engine(), v);
