@@ -14,6 +14,8 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <charconv>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -21,6 +23,21 @@
 namespace hunt {
 
 namespace {
+
+// A count of frames: a whole number from 0 up to what an int holds. The message names
+// what was given and what is expected, instead of a range of doubles.
+const CLI::Validator frame_count(
+    [](std::string& text) -> std::string {
+        int value = 0;
+        const char* end = text.data() + text.size();
+        const auto [stop, error] = std::from_chars(text.data(), end, value);
+        if (error == std::errc::result_out_of_range)
+            return "'" + text + "' frames is more than " + std::to_string(INT_MAX);
+        if (error != std::errc() || stop != end || value < 0)
+            return "'" + text + "' is not a number of frames (a whole number, 0 or more)";
+        return {};
+    },
+    "FRAMES");
 
 std::filesystem::path default_content_root()
 {
@@ -242,7 +259,7 @@ int run_cli(int argc, char** argv)
     PlayOptions play_options;
     int& play_frames = play_options.frames;
     std::string& play_screenshot = play_options.screenshot;
-    play->add_option("--frames", play_frames, "Stop after this many frames (default: when the window closes)")->check(CLI::NonNegativeNumber);
+    play->add_option("--frames", play_frames, "Stop after this many frames (default: when the window closes)")->check(frame_count);
     play->add_option("--screenshot", play_screenshot, "Write the last frame to this PNG file");
     play->add_option("--probe", play_options.probe,
                      "After the last frame, write the screen rectangles of the animals the camera sees to this JSON file");
@@ -260,7 +277,7 @@ int run_cli(int argc, char** argv)
     int frames = 600;
     uint64_t seed = 0;
     run->add_option("--scene", scene, "Scene name (default: build index 0)");
-    run->add_option("--frames", frames, "Frames to run at 1/60 s")->check(CLI::NonNegativeNumber);
+    run->add_option("--frames", frames, "Frames to run at 1/60 s")->check(frame_count);
     run->add_option("--seed", seed, "Random seed");
 
     auto* autoplay_cmd = app.add_subcommand("autoplay", "Let the bot play journeys of the game through the player's controls");

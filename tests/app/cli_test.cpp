@@ -105,7 +105,11 @@ TEST(Cli, ErrorsNameTheProblem)
     const Case cases[] = {
         {content("content") + " run --scene Nowhere --frames 1", "scene 'Nowhere' is not in the build list"},
         {"--content /nonexistent run", "no content at '/nonexistent'"},
-        {content("content") + " run --frames -3", "--frames"},
+        {content("content") + " run --frames -3", "'-3' is not a number of frames"},
+        {content("content") + " run --frames abc", "'abc' is not a number of frames"},
+        {content("content") + " run --frames 12x", "'12x' is not a number of frames"},
+        {content("content") + " run --frames 99999999999", "'99999999999' frames is more than"},
+        {content("content") + " play --frames 1.5", "'1.5' is not a number of frames"},
         {content("content") + " fly", "fly"},
         {content("tests/fixtures/core_broken") + " run --scene Broken --frames 2", "content problem(s)"},
         {content("content") + " autoplay --journey nowhere", "no journey named 'nowhere'"},
