@@ -42,9 +42,10 @@ public:
 
     TemplateRef resolve_template(std::string_view path) override
     {
-        TemplateRef t = m_library.load_template(path);
+        std::string missing;
+        TemplateRef t = m_library.load_template_unreported(path, missing);
         if (!t)
-            error("no template '" + std::string(path) + "'");
+            error(missing.empty() ? "template '" + std::string(path) + "' cannot be used" : missing);
         return t;
     }
 

@@ -182,8 +182,21 @@ TemplateRef ContentLibrary::load_template(std::string_view path)
     return load_template_locked(path, loading);
 }
 
-TemplateRef ContentLibrary::load_template_locked(std::string_view path, std::set<std::string>& loading)
+TemplateRef ContentLibrary::load_template_unreported(std::string_view path, std::string& missing)
 {
+    std::set<std::string> loading;
+    return load_template_locked(path, loading, &missing);
+}
+
+TemplateRef ContentLibrary::load_template_locked(std::string_view path, std::set<std::string>& loading,
+                                                 std::string* missing)
+{
+    auto refuse = [&](std::string message) {
+        if (missing)
+            *missing = std::move(message);
+        else
+            report({"", "", "", std::move(message)});
+    };
     {
         std::lock_guard lock(m_mutex);
         if (auto it = m_templates.find(path); it != m_templates.end())
@@ -191,11 +204,11 @@ TemplateRef ContentLibrary::load_template_locked(std::string_view path, std::set
     }
     auto file = resource_file(path);
     if (!file) {
-        report({"", "", "", "resource path '" + std::string(path) + "' is not allowed (relative paths inside the content folder only)"});
+        refuse("resource path '" + std::string(path) + "' is not allowed (relative paths inside the content folder only)");
         return nullptr;
     }
     if (!std::filesystem::exists(*file)) {
-        report({"", "", "", "no template '" + std::string(path) + "' (" + relative(*file) + ")"});
+        refuse("no template '" + std::string(path) + "' (" + relative(*file) + ")");
         return nullptr;
     }
     auto templ = std::make_shared<Template>();

@@ -58,6 +58,9 @@ public:
     std::shared_ptr<const SceneData> parse_scene(const std::string& name) override;
     void build_scene(const SceneData& scene) override;
     TemplateRef load_template(std::string_view path) override;
+    // The same for a caller that reports a missing template itself, with the file,
+    // object and field that named it: the reason goes to `missing`, not to the log.
+    TemplateRef load_template_unreported(std::string_view path, std::string& missing);
     Ref<GameObject> instantiate(const TemplateRef& templ, const InstantiateOptions& options) override;
     Asset* load_asset(std::string_view path, std::type_index type) override;
 
@@ -81,7 +84,11 @@ private:
     friend class ContentBuilder;
     friend class ContentParser;
 
-    TemplateRef load_template_locked(std::string_view path, std::set<std::string>& loading);
+    // With `missing` given, a template that does not exist (or a path that is not
+    // allowed) is not reported here: the reason goes to `*missing` for the caller,
+    // who reports it once with the file, object and field that named it.
+    TemplateRef load_template_locked(std::string_view path, std::set<std::string>& loading,
+                                     std::string* missing = nullptr);
     // A PNG under the resource folder as a Sprite asset; reported and null when the
     // file is missing or cannot be decoded.
     Asset* load_sprite(std::string_view path, const std::filesystem::path& file);

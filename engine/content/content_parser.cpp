@@ -105,9 +105,10 @@ ObjectDesc ContentParser::parse_object(const Json& j, const std::string& parent_
                 error(path, key, "template '" + template_path + "' contains itself");
                 continue;
             }
-            desc.instance_of = m_library.load_template_locked(template_path, m_loading);
+            std::string missing;
+            desc.instance_of = m_library.load_template_locked(template_path, m_loading, &missing);
             if (!desc.instance_of)
-                error(path, key, "no template '" + template_path + "'");
+                error(path, key, missing.empty() ? "template '" + template_path + "' cannot be used" : missing);
         } else {
             error(path, key, "unknown key");
         }

@@ -324,10 +324,16 @@ TEST(ContentErrors, EveryProblemNamesFileObjectAndField)
     EXPECT_TRUE(has(scene, "Root", "Test.Labelled.mode", "expected a value of Test.Mode"));
     EXPECT_TRUE(has(scene, "Root/Kid", "Test.Labelled.count", "whole number"));
     EXPECT_TRUE(has(scene, "DoesNotExist", "template", "no template 'Menus/DoesNotExist'"));
-    EXPECT_TRUE(has("scenes/Escape.json", "Sneaky", "template", "no template"));
+    EXPECT_TRUE(has("scenes/Escape.json", "Sneaky", "template", "'../../../etc/passwd' is not allowed"));
+    EXPECT_TRUE(has("scenes/Escape.json", "Holder", "Test.Labelled.popup", "'/etc/passwd' is not allowed"));
     EXPECT_TRUE(has("resources/Menus/BadJson.json", "", "", "invalid JSON"));
-    EXPECT_TRUE(has("", "", "", "'/etc/passwd' is not allowed"));
-    EXPECT_TRUE(has("", "", "", "'../../../etc/passwd' is not allowed"));
+    // Each missing or refused template is one problem, reported where it is named.
+    for (const char* named : {"'Menus/DoesNotExist'", "'/etc/passwd'", "'../../../etc/passwd'"}) {
+        size_t count = 0;
+        for (auto& e : errors)
+            count += e.message.find(named) != std::string::npos ? 1 : 0;
+        EXPECT_EQ(count, 1u) << named;
+    }
     EXPECT_TRUE(has("", "", "", "'Missing' is not") || has("scenes/Missing.json", "", "", "cannot be read"));
     for (auto& e : errors)
         EXPECT_FALSE(e.to_string().empty());
