@@ -186,6 +186,8 @@ public:
 
 private:
     std::string read(const std::filesystem::path& file, const std::filesystem::path& resource_root);
+    // Back to an empty mesh, as before a load.
+    void clear();
 
     std::vector<std::string> m_warnings;
 };

@@ -969,21 +969,12 @@ std::string Mesh::load_file(const std::filesystem::path& file, const std::filesy
     } catch (...) {
         why = "cannot be read";
     }
-    if (!why.empty()) {
-        vertices.clear();
-        indices.clear();
-        parts.clear();
-        materials.clear();
-        nodes.clear();
-        skins.clear();
-        clips.clear();
-        bounds = {};
-        m_warnings.clear();
-    }
+    if (!why.empty())
+        clear();
     return why;
 }
 
-std::string Mesh::read(const std::filesystem::path& file, const std::filesystem::path& resource_root)
+void Mesh::clear()
 {
     vertices.clear();
     indices.clear();
@@ -994,6 +985,11 @@ std::string Mesh::read(const std::filesystem::path& file, const std::filesystem:
     clips.clear();
     bounds = {};
     m_warnings.clear();
+}
+
+std::string Mesh::read(const std::filesystem::path& file, const std::filesystem::path& resource_root)
+{
+    clear();
 
     std::error_code ec;
     const std::filesystem::path path = std::filesystem::absolute(file, ec).lexically_normal();
