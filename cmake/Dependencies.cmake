@@ -7,6 +7,8 @@ find_package(glm CONFIG REQUIRED)
 find_package(CLI11 CONFIG REQUIRED)
 find_package(SQLite3 REQUIRED)
 find_package(CURL REQUIRED)
+# libpq: the service's PostgreSQL store; without it that store says it is not built in.
+pkg_check_modules(LIBPQ IMPORTED_TARGET libpq)
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 # stb: PNG decoding for interface sprites (engine) and PNG writing for screenshots.
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
