@@ -30,7 +30,7 @@ engine::Routine PlayerControllerImpl<Settles>::settle()
         co_return;
     const glm::vec3 world_up{0.0f, 1.0f, 0.0f};
     transform().set_position(hit.point + world_up * height_above_ground);
-    if (auto* body = game_object().get_component<engine::RigidBody>()) {
+    if (auto* body = game_object().template get_component<engine::RigidBody>()) {
         body->set_velocity(glm::vec3{0.0f});
         body->set_velocity(glm::vec3{0.0f, 0.0f, 1.0f});
     }

@@ -31,3 +31,7 @@ class chotascript final : public vehicle::RunSwitch<chotascript> { };
 namespace SniperMode {
 class chotascript final : public vehicle::RunSwitch<SniperMode::chotascript> { };
 } // namespace SniperMode
+
+// Both twins are instantiated once, in chotascript.cpp, where `run` is defined.
+extern template class vehicle::RunSwitch<chotascript>;
+extern template class vehicle::RunSwitch<SniperMode::chotascript>;

@@ -69,3 +69,7 @@ class scenehandler final : public vehicle::MenuScene<scenehandler> { };
 namespace SniperMode {
 class scenehandler final : public vehicle::MenuScene<SniperMode::scenehandler> { };
 } // namespace SniperMode
+
+// Both twins are instantiated once, in scenehandler.cpp, where `Instance` is defined.
+extern template class vehicle::MenuScene<scenehandler>;
+extern template class vehicle::MenuScene<SniperMode::scenehandler>;
