@@ -205,9 +205,11 @@ void WebWorker::finish(WebTransfer& t, CURLcode code)
     } else if (code != CURLE_OK) {
         r.result = WebResult::NetworkError;
         r.error = t.error_buffer[0] ? std::string(t.error_buffer) : std::string(curl_easy_strerror(code));
-    } else if (r.status >= 400) {
+    } else if (r.status < 200 || r.status >= 300) {
+        // A redirect that was not followed (no Location) is no more an answer than an
+        // error page is.
         r.result = WebResult::HttpError;
-        r.error = t.status_line.empty() ? "HTTP error " + std::to_string(r.status) : t.status_line;
+        r.error = t.status_line.empty() ? "HTTP status " + std::to_string(r.status) : t.status_line;
     } else {
         r.result = WebResult::Success;
     }

@@ -6,7 +6,7 @@
 //         auto request = engine::Web::get(uri);
 //         co_await request;                        // resumes on the main thread
 //         const engine::WebResponse& r = request.response();
-//         if (r.network_error()) engine::Log::info(r.error);
+//         if (!r.succeeded()) { engine::Log::warning("service: " + r.error); co_return; }
 //         ...
 //     }                                            // the request is released here
 //
@@ -59,9 +59,10 @@ struct WebRequest {
 
 enum class WebResult {
     Pending,
-    // A response with a status below 400.
+    // A response with a 2xx status.
     Success,
-    // The server answered with a status of 400 or more; the body is its answer.
+    // The server answered with another status (4xx, 5xx, a 3xx it did not redirect
+    // with); the body is its answer, to be read as an error page at most.
     HttpError,
     // No complete answer: refused or lost connection, name resolution, time-out,
     // a body over the cap, a refused address or header.

@@ -43,6 +43,11 @@ protected:
             res.status = 500;
             res.set_content("it broke", "text/plain");
         });
+        server.get("/nowhere", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 302; // a redirect without a Location
+            res.set_content("moved", "text/plain");
+        });
+        server.get("/empty", [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
         server.get("/bytes", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string("\xff\xfe\x00\x80 not utf-8 \xc3", 17), "application/octet-stream");
         });
@@ -102,6 +107,8 @@ TEST_F(WebClientTest, TellsSuccessHttpErrorsAndBodiesApart)
         {"/ok", WebResult::Success, 200, "hello", ""},
         {"/missing", WebResult::HttpError, 404, "no such page", "HTTP/1.1 404 Not Found"},
         {"/broken", WebResult::HttpError, 500, "it broke", "HTTP/1.1 500 Internal Server Error"},
+        {"/nowhere", WebResult::HttpError, 302, "moved", "HTTP/1.1 302 Found"},
+        {"/empty", WebResult::Success, 204, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -328,9 +335,32 @@ TEST(WebAddress, RedactsPasswordsForTheLog)
         {"http://h/Read_Config.php?uname=hunter&pword=s3cret", "http://h/Read_Config.php?uname=hunter&pword=***"},
         {"http://h/a?pword=s3cret&uname=u#frag", "http://h/a?pword=***&uname=u#frag"},
         {"http://h/a?PassWord=x&pwd=&z=1", "http://h/a?PassWord=***&pwd=***&z=1"},
+        {"http://h/a?PWORD=x&Passwd=y&PASS=z", "http://h/a?PWORD=***&Passwd=***&PASS=***"},
+        // A base address holding "?...#" puts the game's query into the fragment.
+        {"http://h/base?x=1#Read_Config.php?uname=hunter&pword=s3cret", "http://h/base?x=1#Read_Config.php?uname=hunter&pword=***"},
+        {"http://h/a#pword=s3cret", "http://h/a#pword=***"},
+        {"http://h/a?pword=one#pword=two", "http://h/a?pword=***#pword=***"},
+        {"http://h/a?pword=a&uname=u&pword=b", "http://h/a?pword=***&uname=u&pword=***"},
+        // Percent-encoded keys and signs, and a value that holds '?' or an encoded '&'.
+        {"http://h/a?p%77ord=s3cret", "http://h/a?p%77ord=***"},
+        {"http://h/a?%50%57%4F%52%44=s3cret&z=1", "http://h/a?%50%57%4F%52%44=***&z=1"},
+        {"http://h/a?pword%3Ds3cret&z=1", "http://h/a?pword%3D***&z=1"},
+        {"http://h/a?pword=s3?cret&z=1", "http://h/a?pword=***&z=1"},
+        {"http://h/a?pword=pa%26ss%3Dx", "http://h/a?pword=***"},
+        {"http://h/a?next=/b?pword=s3cret", "http://h/a?next=/b?pword=***"},
+        // user:password@
         {"https://user:secret@h:8080/p?q=1", "https://user:***@h:8080/p?q=1"},
-        {"http://h/a?upword=keep", "http://h/a?upword=keep"},
+        {"https://user:se/cr@et@h/p", "https://user:***@h/p"},
+        {"https://user%3Asecret@h/p", "https://user%3A***@h/p"},
+        {"https://u:s@h/p?pword=x#y", "https://u:***@h/p?pword=***#y"},
+        {"https://user@h/p?mail=a@b", "https://user@h/p?mail=a@b"},
+        // Nothing to hide.
+        {"http://h/a?upword=keep&pwordx=keep&pword", "http://h/a?upword=keep&pwordx=keep&pword"},
+        {"http://h/a?%zz=1&%=2&x=%", "http://h/a?%zz=1&%=2&x=%"},
         {"http://h/no-query", "http://h/no-query"},
+        {"", ""},
+        {"?", "?"},
+        {"?=&=#=", "?=&=#="},
     };
     for (const Case& c : cases)
         EXPECT_EQ(engine::redact_address(c.in), c.out) << c.in;
