@@ -5,12 +5,12 @@
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"
 #include "engine/core/statics.h"
-#include "engine/json/json.h"
 #include "engine/platform/platform.h"
 #include "engine/ui/button.h"
 #include "engine/web/address.h"
 #include "engine/web/web_client.h"
 #include "services/adds_mobile_control.h"
+#include "services/config_answer.h"
 
 engine::Ref<ApiCaller> ApiCaller::This;
 ENGINE_STATICS(ApiCaller::This);
@@ -30,7 +30,22 @@ ENGINE_REGISTER(ApiCaller, "ApiCaller")
 
 void ApiCaller::on_create() { This = *this; }
 
-void ApiCaller::GameConfigInit() { jsd.restore(); }
+void ApiCaller::on_destroy()
+{
+    if (!m_fetch_pending)
+        return;
+    // The request goes with this caller; the adverts must not go with it.
+    m_fetch_pending = false;
+    engine::Log::warning("configuration: the fetch was cancelled before an answer came (" + m_fetch_address
+                         + "); adverts start from the record in use");
+    start_adverts();
+}
+
+void ApiCaller::GameConfigInit()
+{
+    if (jsd.restore())
+        m_source = RecordSource::Cache;
+}
 
 std::string ApiCaller::request_address()
 {
@@ -41,46 +56,66 @@ std::string ApiCaller::request_address()
 
 void ApiCaller::GenerateRequest() { start_routine(ProcessRequest(request_address())); }
 
-int ApiCaller::apply_response(const std::string& body)
+namespace {
+
+const char* what_stays(ApiCaller::RecordSource source)
 {
-    auto doc = engine::json::parse(body);
-    if (!doc) {
-        engine::Log::info("configuration: the answer is not JSON: " + doc.error);
+    switch (source) {
+    case ApiCaller::RecordSource::Scene: return "the scene's record stays in use";
+    case ApiCaller::RecordSource::Cache: return "the cached record stays in use";
+    case ApiCaller::RecordSource::Service: return "the last answer's record stays in use";
+    }
+    return "the record in use stays";
+}
+
+} // namespace
+
+int ApiCaller::apply_response(std::string_view body, std::string_view shown_address)
+{
+    ConfigAnswer answer = parse_config_answer(body);
+    if (!answer) {
+        std::string where = shown_address.empty() ? std::string() : " (" + std::string(shown_address) + ")";
+        engine::Log::warning("configuration: " + answer.error + where + "; " + what_stays(m_source));
         return 0;
     }
-    const engine::json::Value* list = engine::json::first_member(*doc.value);
-    if (!list || !(list->is_array() || list->is_object()) || list->empty()) {
-        engine::Log::info("configuration: the answer holds no list of records");
-        return 0;
-    }
-    int applied = 0;
-    for (const engine::json::Value* item : engine::json::members(*list)) {
-        // Each element goes through its JSON text, mapped by field name. An element
-        // that is not a record is skipped, so it cannot wipe the cached record.
-        std::string error;
-        auto record = GameConfig::schema().from_text(engine::json::to_text(*item), &error);
-        if (!record) {
-            engine::Log::info("configuration: skipped an entry that is not a record: " + error);
-            continue;
-        }
-        jsd = std::move(*record);
+    for (GameConfig& record : answer.records) {
+        jsd = std::move(record);
         jsd.store();
-        ++applied;
     }
-    return applied;
+    m_source = RecordSource::Service;
+    return static_cast<int>(answer.records.size());
+}
+
+void ApiCaller::keep_for_the_fetch()
+{
+    // The splash leaves this scene after two seconds: an answer that comes later is
+    // still applied, and the popup it may call for still shows, in the next scene.
+    engine::keep_on_scene_load(game_object());
+    if (engine::GameObject* canvas = uiCanvas.get())
+        canvas->keep_on_scene_load();
+    if (AddsMobileControl* controller = AddsMobileControl::instance.get())
+        engine::keep_on_scene_load(controller->game_object());
 }
 
 engine::Routine ApiCaller::ProcessRequest(std::string uri)
 {
+    m_fetch_pending = true;
+    m_fetch_address = engine::redact_address(uri);
+    keep_for_the_fetch();
     // The operation owns the request: it is released when the routine ends, however
     // it ends.
     engine::WebOperation request = engine::Web::get(std::move(uri));
     co_await request;
     const engine::WebResponse& response = request.response();
     if (response.network_error())
-        engine::Log::info(response.error);
+        engine::Log::warning("configuration: the fetch failed: " + response.error + " (" + m_fetch_address + "); "
+                             + what_stays(m_source));
+    else if (!response.succeeded())
+        engine::Log::warning("configuration: the service answered " + response.error + " (" + m_fetch_address
+                             + "); nothing is applied, " + what_stays(m_source));
     else
-        apply_response(response.body); // an error status's body is read the same way
+        apply_response(response.body, m_fetch_address);
+    m_fetch_pending = false;
     decide_version();
 }
 
@@ -98,6 +133,12 @@ void ApiCaller::start_adverts()
     if (!controller) {
         engine::Log::info("configuration: no advertising controller to start");
         return;
+    }
+    if (m_source != RecordSource::Scene) {
+        controller->IsVideoAdsEnabled = jsd.IsVideoAdsEnabled;
+        controller->IsDisplayAdsEnabled = jsd.IsDisplayAdsEnabled;
+        controller->DisplayAdsTesting = jsd.DisplayAdsTesting;
+        controller->VideoAdsTesting = jsd.VideoAdsTesting;
     }
     if (controller->game_object().send_message("Initads") == 0)
         engine::Log::warning("configuration: the advertising controller has no Initads");

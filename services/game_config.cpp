@@ -44,29 +44,34 @@ std::optional<bool> parse_config_flag(std::string_view text)
 
 namespace {
 
-void restore_flag(const char* key, bool& flag)
+// Whether the flag was read from the store.
+bool restore_flag(const char* key, bool& flag)
 {
     std::string text = engine::Prefs::get_string(key);
     if (text.empty())
-        return;
-    if (auto value = parse_config_flag(text))
+        return false;
+    if (auto value = parse_config_flag(text)) {
         flag = *value;
-    else
-        engine::Log::warning(std::string("configuration: stored \"") + key + "\" is not True or False: \"" + text + "\"; the flag keeps its value");
+        return true;
+    }
+    engine::Log::warning(std::string("configuration: stored \"") + key + "\" is not True or False: \"" + text + "\"; the flag keeps its value");
+    return false;
 }
 
 const char* flag_text(bool flag) { return flag ? "True" : "False"; }
 
 } // namespace
 
-void GameConfig::restore()
+bool GameConfig::restore()
 {
     CurrentVersion = engine::Prefs::get_string(PrefKeys::CurrentVersion);
-    restore_flag(PrefKeys::IsVideoAdsEnabled, IsVideoAdsEnabled);
-    restore_flag(PrefKeys::IsDisplayAdsEnabled, IsDisplayAdsEnabled);
-    restore_flag(PrefKeys::VideoAdsTesting, VideoAdsTesting);
-    restore_flag(PrefKeys::DisplayAdsTesting, DisplayAdsTesting);
+    // In this order, each read whatever the one before found.
+    bool any = restore_flag(PrefKeys::IsVideoAdsEnabled, IsVideoAdsEnabled);
+    any = restore_flag(PrefKeys::IsDisplayAdsEnabled, IsDisplayAdsEnabled) || any;
+    any = restore_flag(PrefKeys::VideoAdsTesting, VideoAdsTesting) || any;
+    any = restore_flag(PrefKeys::DisplayAdsTesting, DisplayAdsTesting) || any;
     Notice = engine::Prefs::get_string(PrefKeys::Notice);
+    return any;
 }
 
 void GameConfig::store() const

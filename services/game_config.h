@@ -4,9 +4,9 @@
 // current one, restores it from the preference store and replaces it with every
 // record the configuration service sends.
 //
-// The four flags are fetched, cached and restored, but nothing drives the
-// advertising controller from them: it works from its own switches of the same
-// names, set on the component.
+// The four flags drive the advertising controller's switches of the same names
+// once the record has come from the service or from the cache (see ApiCaller); a
+// first start without either leaves the controller with the scene's settings.
 
 #include "engine/json/json.h"
 
@@ -28,8 +28,9 @@ struct GameConfig {
     // Reads the record back from the preference store: the texts always (empty
     // when absent), each flag only when its stored text is non-empty (otherwise
     // the flag keeps its value). A stored flag that is neither "True" nor "False"
-    // (any letter case) also leaves the flag as it was, with a log line.
-    void restore();
+    // (any letter case) also leaves the flag as it was, with a log line. Returns
+    // whether any flag was read from the store.
+    bool restore();
     // Writes the record to the preference store, flags as "True" / "False".
     void store() const;
 };

@@ -5,6 +5,7 @@
 #include "engine/json/json.h"
 #include "engine/platform/platform.h"
 #include "engine/prefs/pref_store.h"
+#include "engine/web/address.h"
 #include "engine/web/web_client.h"
 #include "state/pref_keys.h"
 
@@ -42,11 +43,14 @@ engine::Routine Upload(std::string LevelNo)
 {
     std::string body = to_json(make_record(LevelNo));
     engine::Log::info(body);
-    engine::WebOperation request = engine::Web::post(endpoint(), std::move(body), "application/json");
+    const std::string address = endpoint();
+    engine::WebOperation request = engine::Web::post(address, std::move(body), "application/json");
     co_await request;
     const engine::WebResponse& response = request.response();
     if (!response.succeeded()) {
         engine::Log::info("Erro: " + response.error);
+        // The line above is the upload's own; this one says which service and where.
+        engine::Log::warning("kill record: the upload failed (" + engine::redact_address(address) + ")");
         co_return;
     }
     engine::Log::info("All OK");

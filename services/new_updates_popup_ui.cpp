@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/platform/platform.h"
 #include "engine/ui/button.h"
+#include "engine/web/address.h"
 #include "engine/web/web_client.h"
 
 namespace UpgradeSystem {
@@ -70,6 +71,7 @@ engine::Routine NewUpdatesPopupUI::CheckForUpdates()
 {
     // An unset address falls back to the build's update page.
     std::string address = jsonDataURL.empty() ? engine::build_settings().update_page_url : jsonDataURL;
+    const std::string shown = engine::redact_address(address);
     engine::WebRequest request = engine::WebRequest::get(std::move(address));
     request.timeout_seconds = request_timeout_seconds;
     // The operation owns the request and its body: both go when the routine ends.
@@ -78,7 +80,8 @@ engine::Routine NewUpdatesPopupUI::CheckForUpdates()
     isAlreadyCheckedForUpdates = true;
     const engine::WebResponse& response = operation.response();
     if (!response.succeeded()) {
-        engine::Log::info("update check failed: " + response.error);
+        // An optional service: one line, and the game goes on without a popup.
+        engine::Log::warning("update check: " + response.error + " (" + shown + "); no update notice this run");
         co_return;
     }
     std::optional<std::string> released = released_version(response.body);

@@ -37,6 +37,7 @@ struct Online {
     test::WebServer server;
     std::string body = R"({"a":[{"Notice":"hi"}]})";
     int status = 200;
+    double hold_seconds = 0; // a slow service: the answer waits this long
     std::string uname, pword;
     test::Harness game;
 
@@ -53,6 +54,8 @@ struct Online {
         server.get("/Read_Config.php", [this](const httplib::Request& req, httplib::Response& res) {
             uname = req.get_param_value("uname");
             pword = req.get_param_value("pword");
+            if (hold_seconds > 0)
+                server.hold(hold_seconds);
             res.status = status;
             res.set_content(body, "application/json");
         });
@@ -109,7 +112,6 @@ TEST(ApiCaller, AppliesEveryRecordOfTheFirstMember)
          R"({"zzz":[{"Notice":"taken"}],"a":[{"Notice":"ignored"}]})", 200, "taken"},
         {"a top-level array", R"([[{"Notice":"from array"}],[{"Notice":"no"}]])", 200, "from array"},
         {"an object as the record list", R"({"a":{"r1":{"Notice":"one"},"r2":{"Notice":"two"}}})", 200, "two"},
-        {"an error status's body is read too", R"({"a":[{"Notice":"from 500"}]})", 500, "from 500"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -143,19 +145,54 @@ TEST(ApiCaller, StoresFlagsAsTrueAndFalse)
     EXPECT_FALSE(online.popup().active_self());
 }
 
-TEST(ApiCaller, UnusableAnswersChangeNothing)
+// Answers that are not applied: the cached record stays, in the store and in use,
+// the version decision runs on it (its old version brings up the popup), and one
+// warning names the service, the address (password hidden) and what was wrong.
+TEST(ApiCaller, AnswersThatAreNotAppliedKeepTheCachedRecord)
 {
-    for (const char* body : {"not json", "{}", "[]", R"({"a":[]})", R"({"a":5})", R"({"a":"text"})", R"({"a":[1,"x",null]})"}) {
-        SCOPED_TRACE(body);
+    const std::string good = R"({"a":[{"Notice":"from the answer","CurrentVersion":""}]})";
+    struct Case {
+        std::string body;
+        int status;
+        const char* warning;
+    } cases[] = {
+        {good, 500, "the service answered HTTP/1.1 500 Internal Server Error"},
+        {good, 404, "the service answered HTTP/1.1 404"},
+        {good, 302, "the service answered HTTP/1.1 302"}, // a redirect with nowhere to go
+        {"not json", 200, "the answer is not JSON"},
+        {"{}", 200, "no list of records"},
+        {"[]", 200, "no list of records"},
+        {R"({"a":[]})", 200, "no list of records"},
+        {R"({"a":5})", 200, "no list of records"},
+        {R"({"a":[1,"x",null]})", 200, "record 1 is number, not an object"},
+        {R"({"a":[{"Notice":5,"CurrentVersion":""}]})", 200, "record 1: \"Notice\" is number, expected text"},
+        {R"({"a":[{"Notice":"x","IsVideoAdsEnabled":"False"}]})", 200, "\"IsVideoAdsEnabled\" is string"},
+        {R"({"a":[{"Notice":"fine","CurrentVersion":""},{"Notice":"broken","VideoAdsTesting":0}]})", 200, "record 2:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body + " / " + std::to_string(c.status));
         Online online;
         engine::Prefs::set_string("Notice", "cached");
+        engine::Prefs::set_string("CurrentVersion", "0.0.0-old");
+        engine::Prefs::set_string("IsVideoAdsEnabled", "True");
         online.caller().GameConfigInit();
-        online.body = body;
+        online.body = c.body;
+        online.status = c.status;
         online.fetch();
-        EXPECT_EQ(online.caller().jsd.Notice, "cached");
+        const GameConfig& jsd = online.caller().jsd;
+        EXPECT_EQ(jsd.Notice, "cached");
+        EXPECT_EQ(jsd.CurrentVersion, "0.0.0-old");
+        EXPECT_TRUE(jsd.IsVideoAdsEnabled);
         EXPECT_EQ(engine::Prefs::get_string("Notice"), "cached");
-        EXPECT_FALSE(engine::Prefs::has_key("IsVideoAdsEnabled"));
-        EXPECT_EQ(InitadsProbe::calls, 1); // no version configured
+        EXPECT_EQ(engine::Prefs::get_string("IsVideoAdsEnabled"), "True");
+        EXPECT_FALSE(engine::Prefs::has_key("VideoAdsTesting"));
+        EXPECT_TRUE(online.popup().active_self());
+        EXPECT_EQ(InitadsProbe::calls, 0);
+        auto& log = online.game.log();
+        EXPECT_TRUE(log.contains(engine::LogLevel::Warning, c.warning));
+        EXPECT_TRUE(log.contains(engine::LogLevel::Warning, "configuration: "));
+        EXPECT_TRUE(log.contains(engine::LogLevel::Warning, "Read_Config.php?uname=hunter&pword=***"));
+        EXPECT_FALSE(log.contains("pa%26ss"));
     }
 }
 
@@ -183,6 +220,10 @@ TEST(ApiCaller, NetworkFailureKeepsTheRestoredRecord)
         ASSERT_TRUE(online.game.step_until([] { return InitadsProbe::calls > 0; }));
         EXPECT_FALSE(online.popup().active_self());
         EXPECT_FALSE(online.game.log().contains("pa&ss"));
+        // One warning, naming the service and the address, says why.
+        EXPECT_TRUE(online.game.log().contains(engine::LogLevel::Warning, "configuration: the fetch failed: "));
+        EXPECT_TRUE(online.game.log().contains(engine::LogLevel::Warning, "/Read_Config.php?uname=hunter&pword=***); the scene's record stays in use"));
+        EXPECT_EQ(online.game.log().count(engine::LogLevel::Warning), 1u);
     }
     {
         SCOPED_TRACE("a cached version that differs brings up the popup");
@@ -194,6 +235,102 @@ TEST(ApiCaller, NetworkFailureKeepsTheRestoredRecord)
         EXPECT_EQ(InitadsProbe::calls, 0);
         EXPECT_EQ(online.caller().jsd.CurrentVersion, "0.0.0-old");
     }
+}
+
+// The record's flags set the controller's switches once the record has come from
+// the cache or the service; before either, the scene's switches stand.
+TEST(ApiCaller, AdvertsStartWithTheRecordsFlags)
+{
+    struct Flags {
+        bool video, display, display_testing, video_testing;
+        bool operator==(const Flags&) const = default;
+    };
+    struct Case {
+        const char* what;
+        bool serve;
+        std::map<std::string, std::string> cached;
+        std::string body;
+        Flags expected;
+    } cases[] = {
+        {"offline, nothing cached: the scene's switches", false, {}, "", {true, false, false, true}},
+        {"offline: the cached flags",
+         false,
+         {{"IsVideoAdsEnabled", "False"}, {"IsDisplayAdsEnabled", "True"}, {"DisplayAdsTesting", "True"}, {"VideoAdsTesting", "False"}},
+         "",
+         {false, true, true, false}},
+        {"an answer's flags", true, {{"IsVideoAdsEnabled", "False"}},
+         R"({"a":[{"IsVideoAdsEnabled":true,"DisplayAdsTesting":true}]})", {true, false, true, false}},
+        {"an answer without flags turns them off", true, {}, R"({"a":[{"Notice":"quiet"}]})", {false, false, false, false}},
+        {"a refused answer: the cached flags", true, {{"IsVideoAdsEnabled", "False"}, {"VideoAdsTesting", "True"}},
+         R"({"a":[{"IsVideoAdsEnabled":"yes"}]})", {false, false, false, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Online online({}, c.serve);
+        AddsMobileControl& controller = *AddsMobileControl::instance;
+        controller.IsVideoAdsEnabled = true; // as the game's start-up scene has them
+        controller.VideoAdsTesting = true;
+        for (auto& [key, value] : c.cached)
+            engine::Prefs::set_string(key, value);
+        online.caller().GameConfigInit();
+        online.body = c.body;
+        online.fetch();
+        EXPECT_EQ(InitadsProbe::calls, 1);
+        Flags got{controller.IsVideoAdsEnabled, controller.IsDisplayAdsEnabled, controller.DisplayAdsTesting, controller.VideoAdsTesting};
+        EXPECT_EQ(got, c.expected);
+    }
+}
+
+// The splash leaves the start-up scene after two seconds, whatever the fetch is
+// doing: a slower answer is still applied and decided on in the next scene.
+TEST(ApiCaller, ASlowAnswerOutlivesTheStartScene)
+{
+    struct Case {
+        const char* what;
+        std::string version;
+        bool popup;
+    } cases[] = {
+        {"no version: adverts start", "", false},
+        {"another version: the popup shows over the next scene", "0.0.0-old", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Online online;
+        online.hold_seconds = 0.3;
+        online.body = R"({"a":[{"Notice":"late","IsVideoAdsEnabled":true,"CurrentVersion":")" + c.version + R"("}]})";
+        online.caller().GenerateRequest();
+        online.game.step();
+        online.game.load_scene("Elsewhere");
+        ASSERT_TRUE(online.game.step_until([&] { return InitadsProbe::calls > 0 || online.popup().active_self(); }));
+        ASSERT_NE(online.game.find("Menu Marker"), nullptr);
+        EXPECT_EQ(engine::Prefs::get_string("Notice"), "late");
+        EXPECT_EQ(online.caller().jsd.Notice, "late");
+        EXPECT_EQ(online.popup().active_self(), c.popup);
+        if (c.popup) {
+            ASSERT_TRUE(online.game.click("Popup/Panel/NotNow"));
+        }
+        online.game.step();
+        EXPECT_EQ(InitadsProbe::calls, 1);
+        EXPECT_TRUE(AddsMobileControl::instance->IsVideoAdsEnabled);
+        EXPECT_EQ(online.game.log().count(engine::LogLevel::Warning), 0u);
+    }
+}
+
+TEST(ApiCaller, ACancelledFetchStillStartsTheAdvertsOnce)
+{
+    Online online;
+    online.hold_seconds = 30; // never answers within the test
+    engine::Prefs::set_string("IsVideoAdsEnabled", "True");
+    online.caller().GameConfigInit();
+    online.caller().GenerateRequest();
+    online.game.step();
+    online.game.engine().destroy(online.caller().game_object());
+    online.game.step();
+    online.game.step();
+    EXPECT_EQ(InitadsProbe::calls, 1);
+    EXPECT_TRUE(AddsMobileControl::instance->IsVideoAdsEnabled);
+    EXPECT_TRUE(online.game.log().contains(engine::LogLevel::Warning, "configuration: the fetch was cancelled before an answer came ("));
+    EXPECT_TRUE(online.game.log().contains(engine::LogLevel::Warning, "pword=***); adverts start from the record in use"));
 }
 
 TEST(ApiCaller, RestoresTheCachedRecord)

@@ -103,6 +103,16 @@ TEST(KillRecord, FailuresAreOnlyLogged)
         EXPECT_TRUE(service.game.logged("Erro: HTTP/1.1 500"));
         EXPECT_FALSE(service.game.logged("Status Code:"));
         EXPECT_FALSE(service.game.logged("All OK"));
+        EXPECT_TRUE(service.game.log().contains(engine::LogLevel::Warning,
+                                                "kill record: the upload failed (" + service.server.url("/api/create_kib_record.php") + ")"));
+    }
+    {
+        SCOPED_TRACE("a redirect with nowhere to go is no answer");
+        RecordService service;
+        service.status = 302;
+        ASSERT_TRUE(service.upload("2"));
+        EXPECT_TRUE(service.game.logged("Erro: HTTP/1.1 302"));
+        EXPECT_FALSE(service.game.logged("All OK"));
     }
     {
         SCOPED_TRACE("no server");
@@ -112,6 +122,9 @@ TEST(KillRecord, FailuresAreOnlyLogged)
         EXPECT_TRUE(service.game.logged("Erro: "));
         EXPECT_FALSE(service.game.logged("Status Code:"));
         EXPECT_EQ(service.game.error_count(), 0u);
+        // An optional service: the upload's own line and one warning, no more.
+        EXPECT_EQ(service.game.log().count(engine::LogLevel::Warning), 1u);
+        EXPECT_TRUE(service.game.log().contains(engine::LogLevel::Warning, "kill record: the upload failed (http://127.0.0.1:"));
     }
 }
 

@@ -113,6 +113,34 @@ TEST(NewUpdatesPopupUI, ShowsThePopupOnlyForAnotherVersion)
     }
 }
 
+TEST(NewUpdatesPopupUI, AFailedCheckIsOneWarningNamingTheService)
+{
+    struct Case {
+        const char* what;
+        int status;
+        bool serve;
+        const char* text;
+    } cases[] = {
+        {"an error status", 500, true, "update check: HTTP/1.1 500 Internal Server Error (http://127.0.0.1:"},
+        {"a redirect with nowhere to go", 302, true, "update check: HTTP/1.1 302"},
+        {"nobody listening", 200, false, "update check: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UpdatePage online;
+        online.status = c.status;
+        if (!c.serve)
+            online.server.stop();
+        online.check();
+        EXPECT_FALSE(online.popup().active_self());
+        const auto& log = online.game.log();
+        EXPECT_TRUE(log.contains(engine::LogLevel::Warning, c.text));
+        EXPECT_TRUE(log.contains(engine::LogLevel::Warning, "/update.html); no update notice this run"));
+        EXPECT_EQ(log.count(engine::LogLevel::Warning), 1u);
+        EXPECT_EQ(log.count(engine::LogLevel::Error), 0u);
+    }
+}
+
 TEST(NewUpdatesPopupUI, LogsTheComparison)
 {
     UpdatePage online;
