@@ -12,6 +12,7 @@
 #include <chrono>
 #include <ctime>
 #include <regex>
+#include <thread>
 
 namespace {
 
@@ -101,11 +102,18 @@ TEST_F(PostgresStoreTest, StoresTextsVerbatimAndReadsThemNewestFirst)
     ASSERT_TRUE(store->newest(0, newest).ok);
     EXPECT_TRUE(newest.empty());
 
-    // A NUL would be cut off on the way to the server: refused, and nothing stored.
-    std::int64_t id = 0;
-    s = store->add({"a", std::string("1\0two", 5), "c"}, id);
-    EXPECT_FALSE(s.ok);
-    EXPECT_NE(s.error.find("NUL"), std::string::npos) << s.error;
+    // Texts PostgreSQL cannot hold: refused with the reason, and nothing stored.
+    // A NUL would otherwise be cut off on the way without a word.
+    const std::vector<std::pair<KillRecordEntry, std::string>> refused = {
+        {{"a", std::string("1\0two", 5), "c"}, "NUL"},
+        {{"a", "1", "\xff\xfe not UTF-8"}, "UTF8"},
+    };
+    for (const auto& [record, says] : refused) {
+        std::int64_t id = 0;
+        s = store->add(record, id);
+        EXPECT_FALSE(s.ok);
+        EXPECT_NE(s.error.find(says), std::string::npos) << s.error;
+    }
     ASSERT_TRUE(store->newest(10, newest).ok);
     EXPECT_EQ(newest.size(), records.size());
 }
@@ -172,6 +180,27 @@ TEST_F(PostgresStoreTest, AddressesThatCannotBeOpenedSayWhyWithoutThePassword)
     EXPECT_EQ(store->describe().find(secret), std::string::npos) << store->describe();
     std::int64_t id = 0;
     EXPECT_TRUE(store->add({"n", "1", "r"}, id).ok);
+}
+
+TEST_F(PostgresStoreTest, ServicesStartingAtOnceOnAnEmptyDatabaseAllOpenIt)
+{
+    // Several services behind one balancer start together: each makes the table
+    // if it is missing, and none may fail because another is making it too.
+    constexpr int kServices = 8;
+    std::vector<std::string> errors(kServices);
+    std::vector<int> opened(kServices, 0);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kServices; ++i) {
+        threads.emplace_back([&, i] {
+            std::string error;
+            opened[i] = server::open_postgres_kill_record_store(m_server->address(m_database), error) != nullptr;
+            errors[i] = error;
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    for (int i = 0; i < kServices; ++i)
+        EXPECT_TRUE(opened[i]) << errors[i];
 }
 
 TEST_F(PostgresStoreTest, ALostConnectionFailsOneCallAndTheNextReconnects)
