@@ -2,18 +2,18 @@
 
 namespace engine::json {
 
-namespace {
-
-// Deepest nesting accepted. Writing a value back to text recurses once per level, so
-// a hostile answer of a million '[' would otherwise exhaust the stack later on.
-constexpr int max_depth = 256;
-
-bool too_deep(std::string_view text)
+std::string depth_problem(std::string_view text)
 {
     int depth = 0;
     bool in_string = false;
+    size_t line = 1;
+    size_t line_start = 0;
     for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
+        const char c = text[i];
+        if (c == '\n') {
+            ++line;
+            line_start = i + 1;
+        }
         if (in_string) {
             if (c == '\\')
                 ++i;
@@ -23,21 +23,20 @@ bool too_deep(std::string_view text)
             in_string = true;
         } else if (c == '[' || c == '{') {
             if (++depth > max_depth)
-                return true;
-        } else if (c == ']' || c == '}') {
+                return "nested deeper than " + std::to_string(max_depth) + " levels at line " + std::to_string(line) + ", column " +
+                       std::to_string(i - line_start + 1);
+        } else if ((c == ']' || c == '}') && depth > 0) {
             --depth;
         }
     }
-    return false;
+    return {};
 }
-
-} // namespace
 
 ParseResult parse(std::string_view text)
 {
     ParseResult result;
-    if (too_deep(text)) {
-        result.error = "JSON nested deeper than " + std::to_string(max_depth) + " levels";
+    if (std::string problem = depth_problem(text); !problem.empty()) {
+        result.error = "JSON " + problem;
         return result;
     }
     try {

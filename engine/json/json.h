@@ -22,6 +22,12 @@
 // record has it (empty text, false, 0). Writing: a compact object, fields in the
 // schema's order, strings escaped as JSON requires (quotes, backslashes, control
 // characters); bytes that are not UTF-8 are written as U+FFFD rather than failing.
+//
+// Depth: no document nested deeper than `max_depth` is ever built, so walking,
+// copying, comparing and writing a parsed value (which nlohmann does by recursion)
+// stays a few hundred frames deep whatever the text. Freeing a value does not
+// recurse. Values quoted in messages go through `quote`, which never writes more
+// than a short prefix and does not recurse at all.
 
 #include <nlohmann/json.hpp>
 
@@ -35,6 +41,14 @@ namespace engine::json {
 
 using Value = nlohmann::ordered_json;
 
+// Deepest nesting of arrays and objects that `parse` (and the content loader)
+// accepts. Real documents stay below 20 levels; a hostile text of a million '['
+// would otherwise exhaust the stack when the value is copied or written.
+inline constexpr int max_depth = 256;
+
+// Characters of a value that `quote` keeps before cutting it off with "...".
+inline constexpr size_t quote_limit = 80;
+
 struct ParseResult {
     std::optional<Value> value;
     // Why the text is not JSON; empty on success.
@@ -46,6 +60,12 @@ struct ParseResult {
 // 256 levels, so any text (a web answer, say) is safe to pass.
 ParseResult parse(std::string_view text);
 
+// Why `text` cannot be parsed within `max_depth` ("nested deeper than 256 levels at
+// line 3, column 9"), or empty when its nesting is fine. Counts brackets outside
+// strings in one pass without recursion; for readers that parse with nlohmann
+// themselves.
+std::string depth_problem(std::string_view text);
+
 // The first member of an object (its first field's value, whatever the name) or
 // of an array (its first element); null for other values and empty containers.
 const Value* first_member(const Value& value);
@@ -56,6 +76,61 @@ std::vector<const Value*> members(const Value& value);
 
 // Compact JSON text of a value (no whitespace between tokens).
 std::string to_text(const Value& value);
+
+// Compact JSON text of a value for a message: at most `limit` characters, cut with
+// "..." when longer, whole characters only. Iterative, so it is safe on any value;
+// a huge array costs only the prefix written. For ordered and plain nlohmann values.
+template <class J>
+std::string quote(const J& value, size_t limit = quote_limit)
+{
+    std::string out;
+    auto text = [](const J& v) { return v.dump(-1, ' ', false, J::error_handler_t::replace); };
+    auto scalar = [&](const J& v) {
+        if (v.is_string() && v.template get_ref<const std::string&>().size() > limit)
+            out += text(J(v.template get_ref<const std::string&>().substr(0, limit + 4)));
+        else
+            out += text(v);
+    };
+    struct Frame {
+        const J* container;
+        typename J::const_iterator next;
+        bool first;
+    };
+    std::vector<Frame> stack;
+    auto open = [&](const J& v) {
+        if (v.is_array() || v.is_object()) {
+            out += v.is_array() ? '[' : '{';
+            stack.push_back({&v, v.cbegin(), true});
+        } else {
+            scalar(v);
+        }
+    };
+    open(value);
+    while (!stack.empty() && out.size() <= limit) {
+        Frame& top = stack.back();
+        if (top.next == top.container->cend()) {
+            out += top.container->is_array() ? ']' : '}';
+            stack.pop_back();
+            continue;
+        }
+        if (!top.first)
+            out += ',';
+        top.first = false;
+        if (top.container->is_object())
+            out += text(J(top.next.key())) + ':';
+        const J& item = *top.next;
+        ++top.next;
+        open(item); // may grow the stack: `top` is not used after this
+    }
+    if (out.size() > limit) {
+        size_t cut = limit;
+        while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80)
+            --cut; // not inside a UTF-8 sequence
+        out.resize(cut);
+        out += "...";
+    }
+    return out;
+}
 
 template <class T>
 class RecordSchema {

@@ -71,8 +71,57 @@ TEST(Json, BadTextIsAnErrorNotACrash)
     auto deep = engine::json::parse(std::string(100000, '[') + std::string(100000, ']'));
     EXPECT_FALSE(deep);
     EXPECT_NE(deep.error.find("deeper"), std::string::npos);
+    // The limit itself is accepted; one more level is refused, and the error says where.
+    const int limit = engine::json::max_depth;
+    EXPECT_TRUE(engine::json::parse(std::string(limit, '[') + std::string(limit, ']')));
+    auto over = engine::json::parse("{\"a\":\n  " + std::string(limit, '[') + std::string(limit, ']') + "}");
+    EXPECT_FALSE(over);
+    EXPECT_NE(over.error.find("at line 2, column " + std::to_string(limit + 2)), std::string::npos) << over.error;
+    // Closing brackets first do not buy extra depth.
+    EXPECT_FALSE(engine::json::parse(std::string(500, ']') + std::string(limit + 1, '[')));
     // Brackets inside strings do not count.
     EXPECT_TRUE(engine::json::parse("[\"" + std::string(1000, '[') + "\"]"));
+}
+
+TEST(Json, QuotedValuesAreCutToAShortPrefix)
+{
+    using engine::json::quote;
+    // Short values are written whole.
+    EXPECT_EQ(quote(Value::parse(R"({"a":[1,2,{"b":null}],"c":"x"})")), R"({"a":[1,2,{"b":null}],"c":"x"})");
+    EXPECT_EQ(quote(Value("say \"hi\"")), R"("say \"hi\"")");
+
+    Value nested = Value::array();
+    Value* inner = &nested;
+    for (int i = 0; i < engine::json::max_depth - 1; ++i)
+        inner = &inner->emplace_back(Value::array());
+    Value wide = Value::array();
+    for (int i = 0; i < 100000; ++i)
+        wide.push_back(i);
+    const struct {
+        const char* what;
+        Value value;
+        std::string starts;
+    } cases[] = {
+        {"a long list", wide, "[0,1,2,3,"},
+        {"a long string", Value(std::string(100000, 'x')), "\"xxxx"},
+        {"deep nesting", nested, "[[[[[["},
+        {"an object of many fields", Value::parse("{" + std::string("\"k\":1") + std::string(R"(,"longer key name":[1,2,3])") + "}"), "{\"k\":1"},
+    };
+    for (const auto& c : cases) {
+        const std::string q = quote(c.value, 40);
+        EXPECT_LE(q.size(), 43u) << c.what;
+        EXPECT_EQ(q.rfind(c.starts, 0), 0u) << c.what << ": " << q;
+        if (c.value.dump().size() > 40)
+            EXPECT_EQ(q.substr(q.size() - 3), "...") << c.what;
+        else
+            EXPECT_EQ(q, c.value.dump()) << c.what;
+    }
+    // Never cut inside a character: "aaaaaaaaaa" then two-byte letters, cut at byte 12.
+    const std::string accents = quote(Value(std::string(10, 'a') + "\u00e9\u00e9\u00e9\u00e9"), 12);
+    EXPECT_EQ(accents, "\"aaaaaaaaaa...");
+    const std::string cut_letter = quote(Value(std::string(9, 'a') + "\u00e9\u00e9\u00e9\u00e9"), 12);
+    EXPECT_EQ(cut_letter, "\"aaaaaaaaa\u00e9...");
+    EXPECT_NO_THROW((void)Value(cut_letter).dump());
 }
 
 TEST(Json, RecordsMapByNameWithMissingFieldsEmpty)
