@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
+#include "engine/json/json.h"
 #include "engine/media/animation.h"
 #include "engine/media/animator.h"
 #include "engine/media/image_file.h"
@@ -52,6 +53,10 @@ bool safe_relative_path(std::string_view path)
 
 ContentLibrary::ContentLibrary(std::filesystem::path root) : m_root(std::move(root))
 {
+    std::error_code ec;
+    m_canonical_root = std::filesystem::weakly_canonical(std::filesystem::absolute(m_root, ec), ec);
+    if (ec)
+        m_canonical_root = m_root.lexically_normal();
     for (auto* t : builtin_tags)
         m_tags.insert(t);
     std::set<std::string> none;
@@ -64,8 +69,12 @@ ContentLibrary::ContentLibrary(std::filesystem::path root) : m_root(std::move(ro
         return;
     }
     for (auto& s : build["scenes"]) {
-        if (!s.is_string() || !scene_file(s.get<std::string>())) {
-            report({"build.json", "", "scenes", "not a scene name: " + s.dump()});
+        if (!s.is_string() || !safe_relative_path(s.get<std::string>()) || s.get<std::string>().find('/') != std::string::npos) {
+            report({"build.json", "", "scenes", "not a scene name: " + json::quote(s)});
+            continue;
+        }
+        if (!scene_file(s.get<std::string>())) {
+            report({"build.json", "", "scenes", "scene '" + s.get<std::string>() + "' leads outside the content folder (a symbolic link?)"});
             continue;
         }
         m_build_list.push_back(s.get<std::string>());
@@ -78,7 +87,7 @@ ContentLibrary::ContentLibrary(std::filesystem::path root) : m_root(std::move(ro
                 if (t.is_string())
                     m_tags.insert(t.get<std::string>());
                 else
-                    report({"build.json", "", "tags", "not a tag name: " + t.dump()});
+                    report({"build.json", "", "tags", "not a tag name: " + json::quote(t)});
         }
     }
 }
@@ -91,14 +100,37 @@ std::optional<std::filesystem::path> ContentLibrary::resource_file(std::string_v
 {
     if (!safe_relative_path(path))
         return std::nullopt;
-    return m_root / "resources" / (std::string(path) + ".json");
+    auto file = m_root / "resources" / (std::string(path) + ".json");
+    if (!inside_content(file))
+        return std::nullopt;
+    return file;
 }
 
 std::optional<std::filesystem::path> ContentLibrary::scene_file(std::string_view name) const
 {
     if (!safe_relative_path(name) || name.find('/') != std::string_view::npos)
         return std::nullopt;
-    return m_root / "scenes" / (std::string(name) + ".json");
+    auto file = m_root / "scenes" / (std::string(name) + ".json");
+    if (!inside_content(file))
+        return std::nullopt;
+    return file;
+}
+
+bool ContentLibrary::inside_content(const std::filesystem::path& file) const
+{
+    std::error_code ec;
+    const auto resolved = std::filesystem::weakly_canonical(std::filesystem::absolute(file, ec), ec);
+    if (ec)
+        return false;
+    // Inside when the root is a prefix of the resolved path, part by part.
+    auto r = m_canonical_root.begin();
+    auto f = resolved.begin();
+    for (; r != m_canonical_root.end(); ++r, ++f)
+        if (r->empty())
+            break; // a trailing separator on the root
+        else if (f == resolved.end() || *r != *f)
+            return false;
+    return true;
 }
 
 std::string ContentLibrary::relative(const std::filesystem::path& file) const
@@ -118,6 +150,8 @@ void ContentLibrary::report(const ContentError& error)
     ErrorSink sink;
     {
         std::lock_guard lock(m_mutex);
+        if (!m_reported.insert(error.to_string()).second)
+            return;
         ++m_error_count;
         sink = m_sink;
     }
@@ -204,7 +238,7 @@ TemplateRef ContentLibrary::load_template_locked(std::string_view path, std::set
     }
     auto file = resource_file(path);
     if (!file) {
-        refuse("resource path '" + std::string(path) + "' is not allowed (relative paths inside the content folder only)");
+        refuse("resource path '" + std::string(path) + "' is not allowed (relative paths inside the content folder only, links included)");
         return nullptr;
     }
     if (!std::filesystem::exists(*file)) {
@@ -270,7 +304,7 @@ Asset* ContentLibrary::load_asset(std::string_view path, std::type_index type)
         return load_mesh(path);
     auto file = resource_file(path);
     if (!file) {
-        report({"", "", "", "resource path '" + std::string(path) + "' is not allowed (relative paths inside the content folder only)"});
+        report({"", "", "", "resource path '" + std::string(path) + "' is not allowed (relative paths inside the content folder only, links included)"});
         return nullptr;
     }
     // Sprites are PNG files beside the JSON assets: "Sprites/pause" is Sprites/pause.png.
@@ -356,6 +390,8 @@ std::string ContentLibrary::sprite_problem(std::string_view path, const std::fil
     if (name.substr(0, Sprite::folder.size()) == Sprite::folder)
         name.remove_prefix(Sprite::folder.size());
     std::error_code ec;
+    if (!inside_content(file))
+        return "sprite '" + std::string(name) + "' (" + rel + ") leads outside the content folder";
     if (!std::filesystem::is_regular_file(file, ec))
         return "no sprite '" + std::string(name) + "' (" + rel + " does not exist)";
     ImageFile image = read_png_file(file);
@@ -399,6 +435,8 @@ std::string ContentLibrary::mesh_problem(std::string_view path)
             break;
         }
     }
+    if (!file.empty() && !inside_content(file))
+        return remember("model '" + std::string(path) + "' (" + relative(file) + ") leads outside the content folder");
     if (file.empty())
         return remember("no model '" + std::string(path) + "' (" + relative(std::filesystem::path(*base).replace_extension(".glb")) + " or .gltf does not exist)");
     auto mesh = std::make_unique<Mesh>();
@@ -571,10 +609,12 @@ std::vector<ContentError> ContentLibrary::check()
 {
     std::vector<ContentError> errors;
     ErrorSink previous;
+    std::set<std::string> previously_reported; // the check lists every problem, logged before or not
     {
         std::lock_guard lock(m_mutex);
         previous = m_sink;
         m_sink = [&errors](const ContentError& e) { errors.push_back(e); };
+        previously_reported.swap(m_reported);
     }
     Engine& engine = Engine::current();
     auto build_and_remove = [&](const ObjectDesc& desc, const std::string& file) {
@@ -615,6 +655,10 @@ std::vector<ContentError> ContentLibrary::check()
                 files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     for (auto& file : files) {
+        if (!inside_content(file)) {
+            report({relative(file), "", "", "leads outside the content folder (a symbolic link?) and is not read"});
+            continue;
+        }
         std::string path = file.lexically_relative(resources).replace_extension().generic_string();
         std::set<std::string> none;
         ContentParser parser(*this, relative(file), none);
@@ -630,6 +674,7 @@ std::vector<ContentError> ContentLibrary::check()
 
     std::lock_guard lock(m_mutex);
     m_sink = previous;
+    m_reported.swap(previously_reported);
     return errors;
 }
 

@@ -24,8 +24,16 @@
 // and Animation clips that the object's model (when it has clips) lacks.
 //
 // Every problem is reported with file, object path and field (see ContentError) and
-// loading goes on with what it can build. Resource paths that would leave the
-// content folder are refused.
+// loading goes on with what it can build; a problem already reported (the same
+// file, object, field and message: a bad field of a template built once per
+// instance, say) is not reported again. Resource paths that would leave the content
+// folder are refused, whether by their text ("..", absolute) or by where they lead
+// once symbolic links are followed.
+//
+// Limits, far above anything the game's own content needs: a file nested deeper
+// than json::max_depth is refused as a whole; objects nest at most
+// `max_object_depth` levels (children, and template instances, each count as a
+// level) and templates instance each other at most `max_template_nesting` deep.
 
 #include "engine/content/content_error.h"
 #include "engine/content/object_desc.h"
@@ -45,6 +53,11 @@ namespace engine {
 class ContentLibrary final : public ContentProvider {
 public:
     using ErrorSink = std::function<void(const ContentError&)>;
+
+    // Deepest object in what one scene or template builds (the game's own: 7).
+    static constexpr int max_object_depth = 64;
+    // Longest chain of templates instancing templates while one is loaded.
+    static constexpr size_t max_template_nesting = 16;
 
     // Reads build.json. Problems are reported to the error sink (the log by default)
     // and leave an empty build list.
@@ -73,11 +86,14 @@ public:
     // would leave the resource folder.
     std::optional<std::filesystem::path> resource_file(std::string_view path) const;
     std::optional<std::filesystem::path> scene_file(std::string_view name) const;
+    // Whether `file` (below the root) stays inside the content folder once symbolic
+    // links are followed; a file that does not exist yet counts by the folders that do.
+    bool inside_content(const std::filesystem::path& file) const;
 
     // Where problems go; the log by default. Thread-safe.
     void set_error_sink(ErrorSink sink);
     void report(const ContentError& error);
-    // Problems reported since the library was opened.
+    // Problems reported since the library was opened (each once).
     size_t error_count() const;
 
 private:
@@ -107,6 +123,7 @@ private:
     std::string relative(const std::filesystem::path& file) const;
 
     std::filesystem::path m_root;
+    std::filesystem::path m_canonical_root; // m_root with links resolved, for inside_content
     std::vector<std::string> m_build_list;
     std::set<std::string, std::less<>> m_tags;
 
@@ -114,6 +131,7 @@ private:
     std::map<std::string, TemplateRef, std::less<>> m_templates;
     ErrorSink m_sink;
     size_t m_error_count = 0;
+    std::set<std::string> m_reported; // to_string() of every problem reported, to report each once
 
     std::map<std::string, std::unique_ptr<Asset>, std::less<>> m_assets; // main thread only
     std::map<std::string, std::string, std::less<>> m_mesh_failures;     // path -> why; main thread only

@@ -1,7 +1,9 @@
 #include "engine/content/content_parser.h"
 
 #include "engine/content/content_library.h"
+#include "engine/core/reflection.h"
 #include "engine/core/transform.h"
+#include "engine/json/json.h"
 
 #include <fstream>
 #include <sstream>
@@ -22,8 +24,15 @@ bool ContentParser::read_file(const std::filesystem::path& path, Json& out)
     }
     std::stringstream buffer;
     buffer << in.rdbuf();
+    const std::string text = buffer.str();
+    // nlohmann copies, compares and writes values by recursion: too deep a file is
+    // refused before it becomes a value.
+    if (std::string problem = json::depth_problem(text); !problem.empty()) {
+        error("", "", "invalid JSON: " + problem);
+        return false;
+    }
     try {
-        out = Json::parse(buffer.str());
+        out = Json::parse(text);
     } catch (const Json::exception& e) {
         error("", "", std::string("invalid JSON: ") + e.what());
         return false;
@@ -34,18 +43,23 @@ bool ContentParser::read_file(const std::filesystem::path& path, Json& out)
 bool ContentParser::read_vec3(const Json& j, glm::vec3& out, const std::string& object_path, const char* key)
 {
     if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number()) {
-        error(object_path, key, "expected a list of 3 numbers, got " + j.dump());
+        error(object_path, key, "expected a list of 3 numbers, got " + json::quote(j));
         return false;
     }
+    for (size_t i = 0; i < 3; ++i)
+        if (std::string problem = internal::float_problem(j[i]); !problem.empty()) {
+            error(object_path, key, internal::index_prefix(i) + problem);
+            return false;
+        }
     out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
     return true;
 }
 
-ObjectDesc ContentParser::parse_object(const Json& j, const std::string& parent_path)
+ObjectDesc ContentParser::parse_object(const Json& j, const std::string& parent_path, int depth)
 {
     ObjectDesc desc;
     if (!j.is_object()) {
-        error(parent_path, "", "an object is a JSON object, got " + j.dump());
+        error(parent_path, "", "an object is a JSON object, got " + json::quote(j));
         return desc;
     }
     if (auto it = j.find("name"); it != j.end()) {
@@ -74,10 +88,11 @@ ObjectDesc ContentParser::parse_object(const Json& j, const std::string& parent_
                 desc.tag = value.get<std::string>();
             }
         } else if (key == "layer") {
-            if (value.is_number_integer() && value.get<int>() >= 0 && value.get<int>() < 32)
-                desc.layer = value.get<int>();
+            // Read as 64 bits, so that 4294967296 is refused, not wrapped to layer 0.
+            if (value.is_number_integer() && value.get<int64_t>() >= 0 && value.get<int64_t>() < 32)
+                desc.layer = static_cast<int>(value.get<int64_t>());
             else
-                error(path, key, "expected a layer number from 0 to 31, got " + value.dump());
+                error(path, key, "expected a layer number from 0 to 31, got " + json::quote(value));
         } else if (key == "active") {
             if (value.is_boolean())
                 desc.active = value.get<bool>();
@@ -105,10 +120,24 @@ ObjectDesc ContentParser::parse_object(const Json& j, const std::string& parent_
                 error(path, key, "template '" + template_path + "' contains itself");
                 continue;
             }
+            if (m_loading.size() >= ContentLibrary::max_template_nesting) {
+                error(path, key,
+                      "template '" + template_path + "' is instanced " + std::to_string(m_loading.size() + 1) +
+                          " templates deep, more than " + std::to_string(ContentLibrary::max_template_nesting));
+                continue;
+            }
             std::string missing;
             desc.instance_of = m_library.load_template_locked(template_path, m_loading, &missing);
-            if (!desc.instance_of)
+            if (!desc.instance_of) {
                 error(path, key, missing.empty() ? "template '" + template_path + "' cannot be used" : missing);
+            } else if (depth + desc.instance_of->root.height > ContentLibrary::max_object_depth) {
+                error(path, key,
+                      "template '" + template_path + "' would nest objects " + std::to_string(depth + desc.instance_of->root.height) +
+                          " levels deep here, more than " + std::to_string(ContentLibrary::max_object_depth));
+                desc.instance_of = nullptr;
+            } else {
+                desc.height = 1 + desc.instance_of->root.height;
+            }
         } else {
             error(path, key, "unknown key");
         }
@@ -125,9 +154,15 @@ ObjectDesc ContentParser::parse_object(const Json& j, const std::string& parent_
     if (auto it = j.find("children"); it != j.end()) {
         if (!it->is_array()) {
             error(path, "children", "expected a list of objects");
+        } else if (!it->empty() && depth >= ContentLibrary::max_object_depth) {
+            error(path, "children",
+                  "objects nested deeper than " + std::to_string(ContentLibrary::max_object_depth) +
+                      " levels (template instances count as a level); the children are left out");
         } else {
-            for (auto& child : *it)
-                desc.children.push_back(parse_object(child, path));
+            for (auto& child : *it) {
+                desc.children.push_back(parse_object(child, path, depth + 1));
+                desc.height = std::max(desc.height, 1 + desc.children.back().height);
+            }
         }
     }
     return desc;
@@ -141,7 +176,7 @@ void ContentParser::parse_components(const Json& j, ObjectDesc& desc, const std:
     }
     for (auto& c : j) {
         if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
-            error(path, "components", "a component is {\"type\": \"TypeName\", ...fields}, got " + c.dump());
+            error(path, "components", "a component is {\"type\": \"TypeName\", ...fields}, got " + json::quote(c));
             continue;
         }
         std::string type_name = c["type"].get<std::string>();

@@ -24,7 +24,10 @@ public:
 
     // Reads and parses a JSON file; null (after reporting) when unreadable.
     bool read_file(const std::filesystem::path& path, Json& out);
-    ObjectDesc parse_object(const Json& j, const std::string& parent_path);
+    // `depth` is the object's level in what it builds (1 for a root of the file):
+    // children and template instances that would nest objects deeper than
+    // ContentLibrary::max_object_depth are refused with an error.
+    ObjectDesc parse_object(const Json& j, const std::string& parent_path, int depth = 1);
 
 private:
     void error(const std::string& object_path, const std::string& field, const std::string& message);

@@ -42,6 +42,12 @@ struct ObjectDesc {
     // are set) and the overrides applied to its root.
     TemplateRef instance_of;
     std::vector<OverrideDesc> overrides;
+
+    // Levels of objects this description builds, itself included: 1 for an object
+    // without children; a template instance counts as a level above its template's
+    // root. Bounded by ContentLibrary::max_object_depth, so building and walking the
+    // result never recurses deeper than that.
+    int height = 1;
 };
 
 } // namespace engine

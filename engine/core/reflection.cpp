@@ -1,5 +1,7 @@
 #include "engine/core/reflection.h"
 
+#include "engine/json/json.h"
+
 #include <cstdlib>
 
 namespace engine {
@@ -38,45 +40,88 @@ std::string index_prefix(size_t index)
     return prefix;
 }
 
+std::string quote(const Json& j) { return json::quote(j); }
+
 bool read_number(const Json& j, double& out, ContentContext& ctx)
 {
     if (!j.is_number()) {
         ctx.error("expected a number, got " + json_kind(j));
         return false;
     }
-    out = j.get<double>();
+    const double v = j.get<double>();
+    if (!std::isfinite(v)) {
+        ctx.error("expected a finite number, got " + quote(j));
+        return false;
+    }
+    out = v;
     return true;
+}
+
+std::string float_problem(const Json& j)
+{
+    if (!j.is_number())
+        return "expected a number, got " + json_kind(j);
+    const double v = j.get<double>();
+    if (!std::isfinite(v) || std::abs(v) > static_cast<double>(std::numeric_limits<float>::max()))
+        return "expected a number from -3.4e38 to 3.4e38, got " + quote(j);
+    return {};
+}
+
+bool read_float(const Json& j, float& out, ContentContext& ctx)
+{
+    if (std::string problem = float_problem(j); !problem.empty()) {
+        ctx.error(std::move(problem));
+        return false;
+    }
+    out = static_cast<float>(j.get<double>());
+    return true;
+}
+
+void integer_error(const Json& j, const std::string& min, const std::string& max, ContentContext& ctx)
+{
+    ctx.error("expected a whole number from " + min + " to " + max + ", got " + quote(j));
 }
 
 bool read_floats(const Json& j, float* out, int count, ContentContext& ctx)
 {
     if (!j.is_array() || static_cast<int>(j.size()) != count) {
-        ctx.error("expected a list of " + std::to_string(count) + " numbers, got " + j.dump());
+        ctx.error("expected a list of " + std::to_string(count) + " numbers, got " + quote(j));
         return false;
     }
     for (int i = 0; i < count; ++i) {
-        if (!j[static_cast<size_t>(i)].is_number()) {
-            ctx.error("expected a list of " + std::to_string(count) + " numbers, got " + j.dump());
+        const Json& item = j[static_cast<size_t>(i)];
+        if (!item.is_number()) {
+            ctx.error("expected a list of " + std::to_string(count) + " numbers, got " + quote(j));
             return false;
         }
-        out[i] = j[static_cast<size_t>(i)].get<float>();
+        if (std::string problem = float_problem(item); !problem.empty()) {
+            ctx.error(index_prefix(static_cast<size_t>(i)) + problem);
+            return false;
+        }
+        out[i] = static_cast<float>(item.get<double>());
     }
     return true;
 }
 
 bool read_arg(const Json& j, Arg& out, ContentContext& ctx)
 {
-    if (j.is_null())
+    if (j.is_null()) {
         out = std::monostate{};
-    else if (j.is_boolean())
+    } else if (j.is_boolean()) {
         out = j.get<bool>();
-    else if (j.is_number_integer() || j.is_number_unsigned())
-        out = j.get<int>();
-    else if (j.is_number_float())
-        out = j.get<float>();
-    else if (j.is_string())
+    } else if (j.is_number_integer() || j.is_number_unsigned()) {
+        int value = 0;
+        if (!read_integer(j, value, ctx))
+            return false;
+        out = value;
+    } else if (j.is_number_float()) {
+        float value = 0.0f;
+        if (!read_float(j, value, ctx))
+            return false;
+        out = value;
+    } else if (j.is_string()) {
         out = j.get<std::string>();
-    else {
+    } else {
         ctx.error("an argument is a number, a boolean or a string, got " + json_kind(j));
         return false;
     }
@@ -86,7 +131,7 @@ bool read_arg(const Json& j, Arg& out, ContentContext& ctx)
 GameObject* read_object_reference(const Json& j, std::string& component_type, ContentContext& ctx)
 {
     if (!j.is_string() || j.get_ref<const std::string&>().empty() || j.get_ref<const std::string&>()[0] != '@') {
-        ctx.error("expected a reference \"@Path/To/Object\", got " + j.dump());
+        ctx.error("expected a reference \"@Path/To/Object\", got " + quote(j));
         return nullptr;
     }
     std::string_view ref = j.get_ref<const std::string&>();
@@ -132,7 +177,7 @@ bool read_bindings(std::vector<EventBinding>& out, const Json& j, ArgKind dynami
         const Json& b = j[i];
         if (!b.is_object() || !b.contains("target") || !b.contains("component") || !b.contains("method") ||
             !b["component"].is_string() || !b["method"].is_string()) {
-            inner.error("a binding is {\"target\": \"@Path\", \"component\": \"Type\", \"method\": \"Name\"}, got " + b.dump());
+            inner.error("a binding is {\"target\": \"@Path\", \"component\": \"Type\", \"method\": \"Name\"}, got " + quote(b));
             ok = false;
             continue;
         }
@@ -192,7 +237,7 @@ bool FieldCodec<Color>::read(Color& out, const Json& j, ContentContext& ctx)
                 return true;
             }
         }
-        ctx.error("expected a colour \"#rrggbb\" or \"#rrggbbaa\", got " + j.dump());
+        ctx.error("expected a colour \"#rrggbb\" or \"#rrggbbaa\", got " + internal::quote(j));
         return false;
     }
     float c[4] = {1, 1, 1, 1};

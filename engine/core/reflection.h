@@ -8,8 +8,9 @@
 //     }
 //     ENGINE_ENUM(GamePlayMode, "GamePlayMode", {"Story", GamePlayMode::Story}, ...);
 //
-// Fields are read from JSON by `FieldCodec<T>`: numbers, bools, strings, enums (by
-// name or value), vectors, quaternions (Euler degrees), colours, object / component /
+// Fields are read from JSON by `FieldCodec<T>`: numbers (integers whole and within
+// their type's range, floats finite and within float range), bools, strings, enums
+// (by name or by a value their underlying type holds), vectors, quaternions (Euler degrees), colours, object / component /
 // template / asset references, lists, events and registered records. Methods take no
 // argument or one int, float, bool, string or enumeration (passed as its value); a
 // method returning a `Routine` is started as a routine of the component when called
@@ -27,8 +28,11 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -42,7 +46,53 @@ struct FieldCodec;
 namespace internal {
 
 std::string json_kind(const Json& j);
+// A value as quoted in an error message: its JSON text cut to a short prefix.
+std::string quote(const Json& j);
+// A finite number (NaN and infinity reach JSON values through literals like 1e999).
 bool read_number(const Json& j, double& out, ContentContext& ctx);
+// Why a JSON value is not a float (a number, finite, |value| up to about 3.4e38);
+// empty when it is one.
+std::string float_problem(const Json& j);
+// A finite number that a float holds.
+bool read_float(const Json& j, float& out, ContentContext& ctx);
+// Reports a number that is not whole or not in [min, max] for an integer field.
+void integer_error(const Json& j, const std::string& min, const std::string& max, ContentContext& ctx);
+
+// A whole number that `T` holds: a JSON integer in range, or a float literal with an
+// integral value in range (3e2). Out of range is an error, never a wrapped value.
+template <class T>
+bool read_integer(const Json& j, T& out, ContentContext& ctx)
+{
+    static_assert(std::is_integral_v<T> && !std::is_same_v<T, bool>);
+    if (!j.is_number()) {
+        ctx.error("expected a whole number, got " + json_kind(j));
+        return false;
+    }
+    if (j.is_number_unsigned()) {
+        if (const auto v = j.get<uint64_t>(); std::in_range<T>(v)) {
+            out = static_cast<T>(v);
+            return true;
+        }
+    } else if (j.is_number_integer()) {
+        if (const auto v = j.get<int64_t>(); std::in_range<T>(v)) {
+            out = static_cast<T>(v);
+            return true;
+        }
+    } else {
+        // Exact bounds as doubles: [-2^digits, 2^digits) for signed types, [0, 2^digits)
+        // for unsigned ones; outside them (and for NaN) a cast would be undefined.
+        const double v = j.get<double>();
+        const double high = std::ldexp(1.0, std::numeric_limits<T>::digits);
+        const double low = std::is_signed_v<T> ? -high : 0.0;
+        if (std::isfinite(v) && std::trunc(v) == v && v >= low && v < high) {
+            out = static_cast<T>(v);
+            return true;
+        }
+    }
+    integer_error(j, std::to_string(std::numeric_limits<T>::min()), std::to_string(std::numeric_limits<T>::max()), ctx);
+    return false;
+}
+
 bool read_floats(const Json& j, float* out, int count, ContentContext& ctx);
 bool read_arg(const Json& j, Arg& out, ContentContext& ctx);
 // "@Path#Type" -> the object, and the component type name after '#' (may be empty).
@@ -126,17 +176,17 @@ template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
     static bool read(T& out, const Json& j, ContentContext& ctx)
     {
-        double v;
-        if (!internal::read_number(j, v, ctx))
-            return false;
         if constexpr (std::is_integral_v<T>) {
-            if (v != static_cast<double>(static_cast<long long>(v))) {
-                ctx.error("expected a whole number, got " + j.dump());
+            return internal::read_integer(j, out, ctx);
+        } else if constexpr (std::is_same_v<T, float>) {
+            return internal::read_float(j, out, ctx);
+        } else {
+            double v;
+            if (!internal::read_number(j, v, ctx))
                 return false;
-            }
+            out = static_cast<T>(v);
+            return true;
         }
-        out = static_cast<T>(v);
-        return true;
     }
 };
 
@@ -158,8 +208,13 @@ struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
     static bool read(T& out, const Json& j, ContentContext& ctx)
     {
         const TypeInfo* type = TypeRegistry::instance().find<T>();
-        if (j.is_number_integer()) {
-            out = static_cast<T>(j.get<int64_t>());
+        if (j.is_number()) {
+            // By value: any value the enumeration's underlying type holds (flags
+            // combine), nothing that would wrap.
+            std::underlying_type_t<T> value{};
+            if (!internal::read_integer(j, value, ctx))
+                return false;
+            out = static_cast<T>(value);
             return true;
         }
         int64_t value = 0;
@@ -167,7 +222,7 @@ struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
             out = static_cast<T>(value);
             return true;
         }
-        ctx.error("expected a value of " + (type ? type->name() : std::string("the enumeration")) + ", got " + j.dump());
+        ctx.error("expected a value of " + (type ? type->name() : std::string("the enumeration")) + ", got " + internal::quote(j));
         return false;
     }
 };
@@ -259,7 +314,7 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Asset, T>>> {
             return true;
         }
         if (!j.is_object() || !j.contains("asset") || !j["asset"].is_string()) {
-            ctx.error("expected {\"asset\": \"path\"}, got " + j.dump());
+            ctx.error("expected {\"asset\": \"path\"}, got " + internal::quote(j));
             return false;
         }
         Asset* asset = ctx.resolve_asset(j["asset"].get<std::string>(), std::type_index(typeid(T)));
@@ -278,7 +333,7 @@ struct FieldCodec<TemplateRef> {
             return true;
         }
         if (!j.is_object() || !j.contains("template") || !j["template"].is_string()) {
-            ctx.error("expected {\"template\": \"path\"}, got " + j.dump());
+            ctx.error("expected {\"template\": \"path\"}, got " + internal::quote(j));
             return false;
         }
         out = ctx.resolve_template(j["template"].get<std::string>());
