@@ -27,20 +27,6 @@ bool is_secret_key(std::string_view key)
     return std::any_of(keys.begin(), keys.end(), [&](std::string_view k) { return iequals(k, key); });
 }
 
-} // namespace
-
-bool is_web_address(std::string_view address)
-{
-    if (!starts_with_nocase(address, "http://") && !starts_with_nocase(address, "https://"))
-        return false;
-    return std::none_of(address.begin(), address.end(), [](char c) {
-        auto u = static_cast<unsigned char>(c);
-        return u <= 0x20 || u == 0x7f;
-    });
-}
-
-namespace {
-
 int hex_value(char c)
 {
     if (c >= '0' && c <= '9')
@@ -91,6 +77,16 @@ size_t key_end(std::string_view s, size_t from, size_t& sign)
 }
 
 } // namespace
+
+bool is_web_address(std::string_view address)
+{
+    if (!starts_with_nocase(address, "http://") && !starts_with_nocase(address, "https://"))
+        return false;
+    return std::none_of(address.begin(), address.end(), [](char c) {
+        auto u = static_cast<unsigned char>(c);
+        return u <= 0x20 || u == 0x7f;
+    });
+}
 
 std::string redact_address(std::string_view address)
 {

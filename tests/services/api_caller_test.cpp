@@ -318,6 +318,13 @@ TEST(ApiCaller, ASlowAnswerOutlivesTheStartScene)
 
 TEST(ApiCaller, ACancelledFetchStillStartsTheAdvertsOnce)
 {
+    {
+        SCOPED_TRACE("the game quits while the fetch waits: nothing breaks");
+        Online online;
+        online.hold_seconds = 30;
+        online.caller().GenerateRequest();
+        online.game.step();
+    }
     Online online;
     online.hold_seconds = 30; // never answers within the test
     engine::Prefs::set_string("IsVideoAdsEnabled", "True");
