@@ -27,6 +27,17 @@ bool is_secret_key(std::string_view key)
     return std::any_of(keys.begin(), keys.end(), [&](std::string_view k) { return iequals(k, key); });
 }
 
+// "http", "svn+ssh": a letter, then letters, digits, '+', '-' or '.'. A "://" later
+// in an address (in a query value, say) does not start a user part.
+bool is_scheme(std::string_view text)
+{
+    if (text.empty() || !std::isalpha(static_cast<unsigned char>(text[0])))
+        return false;
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+    });
+}
+
 int hex_value(char c)
 {
     if (c >= '0' && c <= '9')
@@ -96,7 +107,7 @@ std::string redact_address(std::string_view address)
 
     // "scheme://user:password@host/...": the user information runs to the last '@'
     // before the query or fragment, so a password holding a raw '/' is hidden too.
-    if (size_t scheme = address.find("://"); scheme != std::string_view::npos) {
+    if (size_t scheme = address.find("://"); scheme != std::string_view::npos && is_scheme(address.substr(0, scheme))) {
         const size_t authority = scheme + 3;
         const size_t rest = std::min(address.find_first_of("?#", authority), address.size());
         const size_t at = address.substr(0, rest).rfind('@');

@@ -354,6 +354,7 @@ TEST(WebAddress, RedactsPasswordsForTheLog)
         {"https://user%3Asecret@h/p", "https://user%3A***@h/p"},
         {"https://u:s@h/p?pword=x#y", "https://u:***@h/p?pword=***#y"},
         {"https://user@h/p?mail=a@b", "https://user@h/p?mail=a@b"},
+        {"h/?a=x://u:p@h", "h/?a=x://u:p@h"}, // no scheme: no user part either
         // Nothing to hide.
         {"http://h/a?upword=keep&pwordx=keep&pword", "http://h/a?upword=keep&pwordx=keep&pword"},
         {"http://h/a?%zz=1&%=2&x=%", "http://h/a?%zz=1&%=2&x=%"},
@@ -362,8 +363,10 @@ TEST(WebAddress, RedactsPasswordsForTheLog)
         {"?", "?"},
         {"?=&=#=", "?=&=#="},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(engine::redact_address(c.in), c.out) << c.in;
+        EXPECT_EQ(engine::redact_address(c.out), c.out) << "a second pass hides more: " << c.out;
+    }
 }
 
 TEST(WebAddress, UrlEncodeLeavesOnlyUnreservedCharacters)
