@@ -20,7 +20,7 @@ void NightVision::on_first_frame()
         engine::Log::error(std::string("NightVision: no shader \"") + shader_name + "\"");
         return;
     }
-    mat = engine::Material::create(shader);
+    mat = engine::Material::create(shader, *this); // freed once this effect is gone
     float g = luminence.g;
     mat->set_vector("lum", glm::vec4(g, g, g, g));
     mat->set_float("noiseFactor", noiseFactor);

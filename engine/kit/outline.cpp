@@ -45,7 +45,7 @@ ENGINE_REGISTER(OutlineEffect, "OutlineEffect") { r.base<CameraEffect>(); }
 Material* OutlineEffect::material()
 {
     if (!m_material)
-        m_material = Material::create(Shader::find("Hidden/Outline"));
+        m_material = Material::create(Shader::find("Hidden/Outline"), *this); // freed with the effect
     return m_material;
 }
 

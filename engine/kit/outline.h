@@ -36,7 +36,7 @@ public:
 
 private:
     Material* material();
-    Material* m_material = nullptr;
+    Material* m_material = nullptr; // made at the first render; the media system frees it after the effect is gone
     size_t m_drawn = 0;
 };
 

@@ -40,6 +40,13 @@ Material* Material::create(const Shader* shader)
     return &MediaSystem::get().adopt_material(std::make_unique<Material>(*shader));
 }
 
+Material* Material::create(const Shader* shader, const Object& owner)
+{
+    if (!shader)
+        return nullptr;
+    return &MediaSystem::get().adopt_material(std::make_unique<Material>(*shader), owner.id());
+}
+
 void Material::set_float(std::string_view name, float value)
 {
     for (auto& f : floats)

@@ -57,6 +57,10 @@ public:
     // A new material of `shader`, kept by the engine until it stops. Null for a
     // null shader.
     static Material* create(const Shader* shader);
+    // The same, kept only as long as `owner` lives (a component that makes its own
+    // material): freed by the engine after the owner is destroyed, so the owner must
+    // not hand the pointer to anything that outlives it.
+    static Material* create(const Shader* shader, const Object& owner);
 
     // The shader, looked up by name; null when it is unknown.
     Shader* shader() const { return Shader::find(shader_name); }

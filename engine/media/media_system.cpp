@@ -136,10 +136,22 @@ Shader& MediaSystem::add_shader(std::string name)
     return *slot;
 }
 
-Material& MediaSystem::adopt_material(std::unique_ptr<Material> material)
+Material& MediaSystem::adopt_material(std::unique_ptr<Material> material, ObjectId owner)
 {
-    m_materials.push_back(std::move(material));
-    return *m_materials.back();
+    m_materials.push_back({std::move(material), owner});
+    return *m_materials.back().material;
+}
+
+void MediaSystem::release_orphaned_materials()
+{
+    auto& table = internal::ObjectTable::instance();
+    std::erase_if(m_materials, [&](const AdoptedMaterial& m) {
+        if (m.owner.is_null() || table.get(m.owner))
+            return false;
+        if (m_last_blit_material == m.material.get())
+            m_last_blit_material = nullptr;
+        return true;
+    });
 }
 
 void MediaSystem::track(Object& ticker)
@@ -247,6 +259,7 @@ void MediaSystem::frame_end()
     std::erase_if(m_cameras, dead);
     std::erase_if(m_lights, dead);
     std::erase_if(m_environments, dead);
+    release_orphaned_materials();
     update_listener();
     if (!m_headless)
         return;
@@ -256,6 +269,7 @@ void MediaSystem::frame_end()
 
 void MediaSystem::scene_unloading()
 {
+    release_orphaned_materials();
     skybox = nullptr;
     ambient_light = Color{0.21f, 0.23f, 0.26f, 1.0f};
 }

@@ -82,8 +82,13 @@ public:
     // "Shaders/<name>". Null when none of them has it.
     Shader* find_shader(std::string_view name);
     Shader& add_shader(std::string name);
-    // Keeps a material made in code until the engine stops.
-    Material& adopt_material(std::unique_ptr<Material> material);
+    // Keeps a material made in code: until the engine stops, or, given an owner
+    // (the component that uses it), until the owner is gone. Owned materials are
+    // freed at the end of the frame their owner died in and when a scene unloads,
+    // so a scene loaded again and again keeps none of its old ones.
+    Material& adopt_material(std::unique_ptr<Material> material, ObjectId owner = {});
+    // Materials made in code that are kept now.
+    size_t material_count() const { return m_materials.size(); }
 
     // Registration by the players and cameras (at creation); dead ones are pruned.
     void track(Object& ticker);
@@ -130,7 +135,14 @@ private:
     std::vector<ObjectId> m_environments;
     std::vector<ObjectId> m_renderers;
     std::unordered_map<std::string, std::unique_ptr<Shader>> m_shaders;
-    std::vector<std::unique_ptr<Material>> m_materials;
+    struct AdoptedMaterial {
+        std::unique_ptr<Material> material;
+        ObjectId owner; // null: kept until the engine stops
+    };
+    // Frees the materials whose owner is gone.
+    void release_orphaned_materials();
+
+    std::vector<AdoptedMaterial> m_materials;
     std::unordered_set<std::string> m_missing_shaders;
     uint64_t m_headless_renders = 0;
     uint64_t m_blits = 0;
