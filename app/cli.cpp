@@ -14,6 +14,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <climits>
 #include <cstdio>
@@ -60,7 +61,7 @@ int content_check(const std::filesystem::path& root)
     auto* lib = library.get();
     std::vector<engine::ContentError> opening;
     if (lib->error_count() > 0) {
-        std::fprintf(stderr, "content check: %s: cannot read build.json\n", root.string().c_str());
+        std::fprintf(stderr, "content check: %zu problem(s) in %s/build.json\n", lib->error_count(), root.string().c_str());
         return 1;
     }
     engine.set_content(std::move(library));
@@ -128,19 +129,49 @@ engine::ContentLibrary* start(engine::Engine& engine, const StartOptions& option
     return engine.scenes().load_now(name) ? lib : nullptr;
 }
 
+// Content problems reported while a run lasts, up to the very end: a scene still
+// being parsed on a worker thread when the last frame ends reports while the engine
+// stops, so the count is read after that.
+class ContentErrorCount {
+public:
+    // Counts from now on, on top of what `library` reported already (the start
+    // scene's problems).
+    void watch(engine::ContentLibrary& library)
+    {
+        m_count = library.error_count();
+        library.set_error_sink([this](const engine::ContentError& e) {
+            ++m_count;
+            engine::Log::error(e.to_string());
+        });
+    }
+    // Says how many there were, naming `command`; the exit status of a run that
+    // would otherwise end with `code`.
+    int exit_status(const char* command, int code) const
+    {
+        const size_t n = m_count.load();
+        if (n == 0)
+            return code;
+        std::fprintf(stderr, "%s: %zu content problem(s) reported\n", command, n);
+        return code == 0 ? 1 : code;
+    }
+
+private:
+    std::atomic<size_t> m_count{0};
+};
+
 int run_headless(const StartOptions& options, int frames, uint64_t seed, const char* command)
 {
-    engine::Engine engine(engine::Engine::Config{.seed = seed});
-    auto* lib = start(engine, options, command);
-    if (!lib)
-        return 1;
-    for (int i = 0; i < frames; ++i)
-        engine.step();
-    if (lib->error_count() > 0) {
-        std::fprintf(stderr, "%s: %zu content problem(s) reported\n", command, lib->error_count());
-        return 1;
+    ContentErrorCount errors;
+    {
+        engine::Engine engine(engine::Engine::Config{.seed = seed});
+        auto* lib = start(engine, options, command);
+        if (!lib)
+            return 1;
+        errors.watch(*lib);
+        for (int i = 0; i < frames; ++i)
+            engine.step();
     }
-    return 0;
+    return errors.exit_status(command, 0);
 }
 
 // The bot's journeys, headless or in the window. The data folder is always a fresh
@@ -323,19 +354,27 @@ int run_cli(int argc, char** argv)
     if (*play) {
 #ifdef HUNT_HAS_DESKTOP
         {
-            engine::Engine engine;
-            StartOptions desktop = start_options;
-            desktop.headless = false;
-            if (!start(engine, desktop, "hunt play"))
-                return 1;
-            engine::render::DesktopOptions options;
-            options.frames = play_frames;
-            options.screenshot = play_screenshot;
-            if (play_fixed_step)
-                options.fixed_frame_seconds = 1.0 / 60.0;
-            const int code = engine::render::run_desktop(engine, options);
+            ContentErrorCount errors;
+            int code = 0;
+            {
+                engine::Engine engine;
+                StartOptions desktop = start_options;
+                desktop.headless = false;
+                auto* lib = start(engine, desktop, "hunt play");
+                if (!lib)
+                    return 1;
+                errors.watch(*lib);
+                engine::render::DesktopOptions options;
+                options.frames = play_frames;
+                options.screenshot = play_screenshot;
+                if (play_fixed_step)
+                    options.fixed_frame_seconds = 1.0 / 60.0;
+                code = engine::render::run_desktop(engine, options);
+                if (code != engine::render::no_display)
+                    code = write_probe(engine, options, play_options.probe, code);
+            }
             if (code != engine::render::no_display)
-                return write_probe(engine, options, play_options.probe, code);
+                return errors.exit_status("hunt play", code);
         }
         std::fprintf(stderr, "hunt play: no display available (is DISPLAY set?); running headless instead%s\n",
                      play_screenshot.empty() ? "" : ", without a screenshot");

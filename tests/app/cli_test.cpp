@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 #include <filesystem>
+#include <fstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -120,6 +121,24 @@ TEST(Cli, ErrorsNameTheProblem)
         EXPECT_NE(r.code, 0) << c.args;
         EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
     }
+}
+
+TEST(Cli, ARunEndsNonZeroWhenTheSceneItLoadsLaterIsBroken)
+{
+    // The shipped game with its main menu broken: the splash loads it two seconds in,
+    // on a worker thread. The problem counts however late in the run it arrives (one
+    // frame after the load starts, the engine is stopping when it is reported).
+    const auto folder = std::filesystem::temp_directory_path() / ("hunt-cli-broken-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::copy(test::source_root() / "content", folder, std::filesystem::copy_options::recursive);
+    { std::ofstream(folder / "scenes" / "MainMenuSniper.json") << "{\"objects\": ["; }
+    for (const char* frames : {"122", "600"}) {
+        auto r = hunt("--content '" + folder.string() + "' run --scene Start --frames " + frames);
+        EXPECT_EQ(r.code, 1) << frames << "\n" << r.output;
+        EXPECT_NE(r.output.find("scenes/MainMenuSniper.json: invalid JSON"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("hunt run: 1 content problem(s) reported"), std::string::npos) << frames << "\n" << r.output;
+    }
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace
