@@ -41,8 +41,9 @@ float al_gain(float v) { return std::clamp(finite_or(v, 0.0f), 0.0f, 1.0f); }
 // OpenAL takes pitches above 0 only; a stopped pitch is as slow as it allows.
 float al_pitch(float v) { return std::clamp(finite_or(v, 1.0f), 0.01f, 8.0f); }
 
-// A path under the content folder that cannot climb out of it: relative, and no
-// ".." part. Empty when `file` is not such a path.
+// A path under the content folder that cannot climb out of it: relative, no ".."
+// part, and no symbolic link on the way that leads outside. Empty when `file` is not
+// such a path.
 std::filesystem::path inside(const std::filesystem::path& root, const std::string& file)
 {
     const std::filesystem::path relative(file);
@@ -50,6 +51,16 @@ std::filesystem::path inside(const std::filesystem::path& root, const std::strin
         return {};
     for (const auto& part : relative)
         if (part == "..")
+            return {};
+    std::error_code ec;
+    const auto resolved_root = std::filesystem::weakly_canonical(std::filesystem::absolute(root, ec), ec);
+    const auto resolved = std::filesystem::weakly_canonical(std::filesystem::absolute(root / relative, ec), ec);
+    if (ec)
+        return {};
+    auto r = resolved_root.begin();
+    auto f = resolved.begin();
+    for (; r != resolved_root.end(); ++r, ++f)
+        if (!r->empty() && (f == resolved.end() || *r != *f))
             return {};
     return root / relative;
 }

@@ -1,6 +1,7 @@
 // The OpenAL output on OpenAL Soft's file back end (no sound card needed): a good
-// clip plays and its buffer is shared; missing, damaged, out-of-folder and unnamed
-// files are each reported once, by name, and play as silence.
+// clip plays and its buffer is shared; missing, damaged, out-of-folder (by "..", an
+// absolute path or a link) and unnamed files are each reported once, by name, and
+// play as silence.
 #include "engine/media/audio.h"
 #include "engine/sound/openal_output.h"
 #include "tests/support/harness.h"
@@ -28,6 +29,7 @@ protected:
         fs::copy_file(test::source_root() / "content/resources/Audio/Click.wav", dir / "content/resources/Audio/Click.wav");
         std::ofstream(dir / "content/resources/Audio/Broken.wav") << "RIFF....WAVEnot really";
         std::ofstream(dir / "secret.wav") << "outside the content folder";
+        fs::create_symlink(dir / "secret.wav", dir / "content/resources/Audio/Linked.wav");
     }
     void TearDown() override
     {
@@ -66,6 +68,7 @@ TEST_F(OpenAlOutputTest, PlaysGoodFilesAndSilencesBadOnesWithOneErrorEach)
         {"resources/Audio/Missing.wav", "Missing.wav: cannot open the file"},
         {"resources/Audio/Broken.wav", "Broken.wav: truncated"},
         {"../secret.wav", "'../secret.wav' is not inside the content folder"},
+        {"resources/Audio/Linked.wav", "'resources/Audio/Linked.wav' is not inside the content folder"},
         {absolute.c_str(), absolute_error.c_str()},
         {"", "names no sound file"},
     };
