@@ -22,9 +22,11 @@ add_library(hunt_recast INTERFACE)
 target_include_directories(hunt_recast SYSTEM INTERFACE ${RECAST_INCLUDE_DIR})
 target_link_libraries(hunt_recast INTERFACE ${DETOUR_CROWD_LIB} ${DETOUR_LIB} ${RECAST_LIB})
 
+# The game's own web service (server/) and the tests' loopback server.
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+
 if(HUNT_TESTS)
   find_package(GTest REQUIRED)
-  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 endif()
 if(HUNT_BENCH)
   find_package(benchmark REQUIRED)
