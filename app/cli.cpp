@@ -5,11 +5,14 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/service_registry.h"
+#include "engine/platform/data_dir.h"
 #include "engine/platform/platform.h"
 #ifdef HUNT_HAS_DESKTOP
 #include "engine/render/desktop.h"
 #include "engine/render/frame_probe.h"
 #endif
+#include "server/game_service.h"
+#include "server/local_service.h"
 
 #include <CLI/CLI.hpp>
 
@@ -20,6 +23,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <map>
+#include <memory>
+#include <pthread.h>
+#include <signal.h>
 
 namespace hunt {
 
@@ -103,6 +110,7 @@ struct StartOptions {
     std::filesystem::path data_dir; // empty: the user's data directory
     std::string scene;              // empty: build index 0
     bool headless = true;
+    std::map<std::string, std::string> values; // service config values for this run
 };
 
 // Installs the services and the content into `engine` and loads the start scene.
@@ -112,6 +120,7 @@ engine::ContentLibrary* start(engine::Engine& engine, const StartOptions& option
     engine::ServiceConfig config;
     config.data_dir = options.data_dir;
     config.headless = options.headless;
+    config.values = options.values;
     engine::install_services(engine, config);
     auto library = std::make_unique<engine::ContentLibrary>(options.content_root);
     auto* lib = library.get();
@@ -273,6 +282,107 @@ int play_journey(const std::string& content_root, const PlayOptions& play)
 #endif
 }
 
+struct ServeOptions {
+    std::string listen = "127.0.0.1:8080";
+    std::string config;   // the operator's file; empty: the built-in settings
+    std::string data_dir; // empty: <the game's data folder>/server
+    std::string db;       // empty: kill_records.db in the data folder
+    std::string user;     // empty: from the config file or the environment
+};
+
+// The folder the service keeps its files in when none is given: the game's data
+// folder's "server" subfolder.
+std::filesystem::path service_data_dir(const std::string& game_data_dir)
+{
+    return (game_data_dir.empty() ? engine::user_data_dir() : std::filesystem::path(game_data_dir)) / "server";
+}
+
+// `hunt serve`: runs the service until SIGINT or SIGTERM.
+int serve(const ServeOptions& options, const std::string& game_data_dir)
+{
+    std::string error;
+    const auto address = server::parse_listen_address(options.listen, error);
+    if (!address) {
+        std::fprintf(stderr, "hunt serve: --listen: %s\n", error.c_str());
+        return 1;
+    }
+    server::ServiceSettings settings = server::ServiceSettings::defaults();
+    if (!options.config.empty() && !server::load_service_settings(options.config, settings, error)) {
+        std::fprintf(stderr, "hunt serve: %s\n", error.c_str());
+        return 1;
+    }
+    // The login from the environment, so that a password need not sit in a file or
+    // on the command line (where every user of the machine can read it).
+    if (const char* user = std::getenv("HUNT_SERVE_USER"); user && *user)
+        settings.user = user;
+    if (const char* password = std::getenv("HUNT_SERVE_PASSWORD"))
+        settings.password = password;
+    if (!options.user.empty())
+        settings.user = options.user;
+
+    const std::filesystem::path data_dir = options.data_dir.empty() ? service_data_dir(game_data_dir) : std::filesystem::path(options.data_dir);
+    auto store = server::open_kill_record_store(options.db, data_dir, error);
+    if (!store) {
+        std::fprintf(stderr, "hunt serve: %s\n", error.c_str());
+        return 1;
+    }
+    const std::string store_name = store->describe();
+    server::GameService service(std::move(settings), std::move(store));
+    if (!service.bind(*address, error)) {
+        std::fprintf(stderr, "hunt serve: %s\n", error.c_str());
+        return 1;
+    }
+    // The signals are taken by this thread alone: the service's threads, started
+    // below, inherit the mask.
+    sigset_t stop_signals;
+    sigemptyset(&stop_signals);
+    sigaddset(&stop_signals, SIGINT);
+    sigaddset(&stop_signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+    service.start();
+    engine::Log::info("game service listening at " + service.address().base_url() + " (kill records: " + store_name + ")");
+    int signal = 0;
+    sigwait(&stop_signals, &signal);
+    engine::Log::info(std::string("game service stopping (") + (signal == SIGINT ? "SIGINT" : "SIGTERM") + ")");
+    service.stop();
+    return 0;
+}
+
+// Online out of the box: when the game's settings name the default local service
+// and nothing answers there, runs the service in-process on loopback (8080, or a
+// port the system picks when 8080 is taken) and adds to `values` the settings that
+// point this run's game at it. Null when the game uses its settings as they are.
+std::unique_ptr<server::GameService> start_builtin_service(const std::string& game_data_dir,
+                                                           std::map<std::string, std::string>& values)
+{
+    const std::filesystem::path data_dir = game_data_dir.empty() ? engine::user_data_dir() : std::filesystem::path(game_data_dir);
+    const engine::BuildSettings game = engine::BuildSettings::load(data_dir);
+    if (server::choose_local_service(game, server::loopback_answers(server::default_local_port)) !=
+        server::LocalServiceChoice::StartBuiltIn)
+        return nullptr;
+    server::ServiceSettings settings = server::ServiceSettings::defaults();
+    settings.user = game.config_user;
+    settings.password = game.config_password;
+    std::string error;
+    auto store = server::open_kill_record_store({}, service_data_dir(game_data_dir), error);
+    if (!store) {
+        engine::Log::warning("the built-in game service cannot start: " + error + "; the game stays offline");
+        return nullptr;
+    }
+    auto service = std::make_unique<server::GameService>(std::move(settings), std::move(store));
+    if (!service->bind({"127.0.0.1", server::default_local_port}, error) && !service->bind({"127.0.0.1", 0}, error)) {
+        engine::Log::warning("the built-in game service cannot start: " + error + "; the game stays offline");
+        return nullptr;
+    }
+    service->start();
+    const std::string base_url = service->address().base_url();
+    for (auto& [key, value] : server::settings_moved_to(game, base_url))
+        values[key] = value;
+    engine::Log::info("built-in game service running at " + base_url + " (nothing answered at " +
+                      std::string(server::default_local_base_url) + ")");
+    return service;
+}
+
 } // namespace
 
 int run_cli(int argc, char** argv)
@@ -320,6 +430,18 @@ int run_cli(int argc, char** argv)
     autoplay_cmd->add_flag("--window", autoplay_window, "Play in the desktop window, for a person to watch");
     autoplay_cmd->add_flag("--log", autoplay_log, "Also print the game's log to standard error");
 
+    auto* serve_cmd = app.add_subcommand("serve", "Run the game's web services: configuration, update, store and privacy pages, kill records");
+    ServeOptions serve_options;
+    serve_cmd->add_option("--listen", serve_options.listen, "ADDR:PORT to listen on (port 0: any free port)")->capture_default_str();
+    serve_cmd->add_option("--config", serve_options.config,
+                          "The operator's JSON file: login, configuration records, released version (see docs/services.md)");
+    serve_cmd->add_option("--data", serve_options.data_dir,
+                          "Folder for the service's files (default: the game's data folder's server/ subfolder)");
+    serve_cmd->add_option("--db", serve_options.db,
+                          "Kill-record store: a SQLite file or a postgresql:// address (default: kill_records.db in the data folder)");
+    serve_cmd->add_option("--user", serve_options.user,
+                          "User name the configuration request must carry (the password: HUNT_SERVE_PASSWORD or the config file)");
+
     auto* content = app.add_subcommand("content", "Content tools");
     auto* check = content->add_subcommand("check", "Load every scene and template and report each problem");
     auto* types = content->add_subcommand("types", "List every type content can name, with its fields and methods");
@@ -333,6 +455,8 @@ int run_cli(int argc, char** argv)
 
     if (*types)
         return list_types();
+    if (*serve_cmd)
+        return serve(serve_options, data_dir);
     if (!std::filesystem::exists(std::filesystem::path(content_root) / "build.json")) {
         std::fprintf(stderr, "hunt: no content at '%s' (missing build.json); use --content DIR\n", content_root.c_str());
         return 1;
@@ -352,6 +476,8 @@ int run_cli(int argc, char** argv)
         return play_journey(content_root, play_options);
     }
     if (*play) {
+        // Kept until the game has shut down, so its last requests are answered.
+        const std::unique_ptr<server::GameService> builtin = start_builtin_service(data_dir, start_options.values);
 #ifdef HUNT_HAS_DESKTOP
         {
             ContentErrorCount errors;
