@@ -51,7 +51,19 @@ void load_scene(const std::string& name) { engine::Engine::current().scenes().lo
 
 } // namespace
 
-void Gameover::on_first_frame() { engine::Time::set_scale(0.0f); }
+void Gameover::on_first_frame()
+{
+    engine::Time::set_scale(0.0f);
+    upload_kill_record();
+}
+
+void Gameover::upload_kill_record()
+{
+    if (m_uploaded)
+        return;
+    m_uploaded = true;
+    start_routine(Upload(std::to_string(Constants::currentlevel)));
+}
 
 const LevelManager* Gameover::catalogue() const { return LevelMaps::in_use(LevelData, IndustryLevelData, describe()); }
 
@@ -139,8 +151,13 @@ void SniperMode::LevelClearMenu::on_first_frame()
 {
     pay_reward();
     engine::Time::set_scale(0.0f);
+    upload_kill_record();
 }
 
-void SniperMode::LevelFailMenu::on_first_frame() { engine::Time::set_scale(0.0f); }
+void SniperMode::LevelFailMenu::on_first_frame()
+{
+    engine::Time::set_scale(0.0f);
+    upload_kill_record();
+}
 
 engine::Routine Gameover::Upload(std::string LevelNo) { return KillRecord::Upload(std::move(LevelNo)); }

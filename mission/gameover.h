@@ -13,8 +13,10 @@
 // the desert, `IndustryLevelData` for the industry map; mission/level_maps.h). After
 // the last level of the map, Next opens that map's level list ("LevelSelection").
 //
-// `Upload(LevelNo)` returns the kill-record upload routine (services/kill_record.h);
-// no button starts it, the caller starts it on the menu.
+// The kill record goes out when the menu shows: on its first frame the menu starts
+// `Upload` with the level being played (`Constants::currentlevel`, in decimal), once
+// per menu, so once per mission end. The upload runs on the menu and ends with it;
+// its outcome is only logged.
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
@@ -37,7 +39,7 @@ public:
     engine::Ref<engine::Text> TotalKilled;       // kill figure, in decimal
     engine::Ref<engine::GameObject> NextButton;  // shown on completion
 
-    // First-frame operation: stops game time.
+    // First-frame operation: stops game time and uploads the kill record.
     void on_first_frame() override;
     // Loads the level after the one just played; after the last level of the map's
     // catalogue, the level list.
@@ -64,17 +66,23 @@ public:
 protected:
     // The catalogue of the map being played; null (logged) when it is not set.
     const LevelManager* catalogue() const;
+    // Starts the kill-record upload for the level being played, the first time only.
+    void upload_kill_record();
+
+private:
+    bool m_uploaded = false;
 };
 
 namespace SniperMode {
 
-// The vehicle template's level-clear menu: pays the reward, then stops game time.
+// The vehicle template's level-clear menu: pays the reward, then stops game time and
+// uploads the kill record.
 class LevelClearMenu final : public Gameover {
 public:
     void on_first_frame() override;
 };
 
-// The countdown's mission-failed menu: stops game time.
+// The countdown's mission-failed menu: stops game time and uploads the kill record.
 class LevelFailMenu final : public Gameover {
 public:
     void on_first_frame() override;

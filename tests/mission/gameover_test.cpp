@@ -333,3 +333,23 @@ TEST(Gameover, LevelClearMenuPaysWithoutUnlockingAndLevelFailMenuOnlyStopsTime)
         EXPECT_FALSE(engine::Prefs::has_key(PrefKeys::score));
     }
 }
+
+TEST(Gameover, EveryEndMenuUploadsTheKillRecordOnceWhenItShows)
+{
+    for (const char* menu : {"Menus/Gameover", "Menus/LevelClearMenu", "Menus/LevelFailMenu"}) {
+        SCOPED_TRACE(menu);
+        auto game = test::Harness::boot({.content = "tests/fixtures/mission", .values = {{"device.id", "dev-7"}}});
+        game.load_scene("Hud");
+        game.step();
+        Constants::currentlevel = 4;
+        engine::instantiate(menu);
+        // The upload logs its record before sending it (the harness's record address
+        // refuses it at once).
+        EXPECT_TRUE(game.step_until([&] { return game.logged("Erro: "); }));
+        game.step(30);
+        int uploads = 0;
+        for (const auto& entry : game.log().entries())
+            uploads += entry.line.rfind(R"({"name":"dev-7","level":"4",)", 0) == 0 ? 1 : 0;
+        EXPECT_EQ(uploads, 1);
+    }
+}

@@ -4,7 +4,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/prefs/pref_store.h"
-#include "mission/gameover.h"
+#include "menus/level_info.h"
 #include "state/pref_keys.h"
 #include "tests/support/harness.h"
 #include "tests/support/web_server.h"
@@ -45,11 +45,12 @@ struct RecordService {
                                                {"device.model", "Tab7"}}});
     }
 
-    // Starts the upload on a fresh end menu and steps until its outcome is logged.
+    // Starts the upload on a level-list entry (the end menu starts its own when it
+    // shows) and steps until its outcome is logged.
     bool upload(const std::string& level)
     {
-        Gameover& menu = game.engine().create_object("Gameover").add_component<Gameover>();
-        menu.start_routine(menu.Upload(level));
+        levelInfo& entry = game.engine().create_object("Level").add_component<levelInfo>();
+        entry.start_routine(entry.Upload(level));
         if (!game.step_until([&] { return game.logged("Erro: ") || game.logged("All OK"); }))
             return false;
         game.step();

@@ -56,7 +56,14 @@ Harness Harness::boot(Options options)
         engine::ServiceConfig config;
         config.data_dir = h.m_data_dir;
         config.headless = true;
-        config.values = options.values;
+        // The game's web requests fail at once unless the test points them at its own
+        // server: whatever listens at the default local address (a developer's
+        // service, a game started beside the tests) must not answer them.
+        config.values = {{"settings.config_base_url", "offline:"},
+                         {"settings.record_base_url", "offline:"},
+                         {"settings.update_page_url", "offline:update"}};
+        for (const auto& [key, value] : options.values)
+            config.values[key] = value;
         engine::install_services(*h.m_engine, config);
     }
     h.m_device = std::make_unique<engine::DeviceInput>(*h.m_engine);
