@@ -125,6 +125,11 @@ ServiceSettings ServiceSettings::defaults()
     ConfigRecord welcome;
     welcome.CurrentVersion = HUNT_VERSION;
     welcome.Notice = "Welcome, hunter! The season is open: good luck out there.";
+    // The game sets its advertising switches from the record it receives; these are
+    // the ones the start-up scene gives them, so the game's own stand-in video adverts
+    // (and the rewarded video's coins) play as they do offline.
+    welcome.IsVideoAdsEnabled = true;
+    welcome.VideoAdsTesting = true;
     s.records.push_back(welcome);
     s.released_version = HUNT_VERSION;
     return s;

@@ -48,7 +48,8 @@ struct ServiceSettings {
 
     // The game's own defaults: its build's user name and password, and one record
     // with a welcome notice, the game's own version (so a fresh game shows no update
-    // popup) and every flag off.
+    // popup) and the advertising switches the start-up scene has (video adverts on,
+    // in test mode; display adverts off).
     static ServiceSettings defaults();
 };
 

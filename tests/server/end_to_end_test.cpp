@@ -30,7 +30,8 @@ TEST(EndToEnd, AStartCachesTheServedConfigurationAndAMissionsRecordIsListed)
     ASSERT_TRUE(game.step_until([] { return engine::Prefs::get_string(PrefKeys::Notice) == "Opening day: the deer are out"; }))
         << "the served notice was not cached";
     EXPECT_EQ(engine::Prefs::get_string(PrefKeys::CurrentVersion), engine::Platform::version());
-    EXPECT_EQ(engine::Prefs::get_string(PrefKeys::IsVideoAdsEnabled), "False");
+    EXPECT_EQ(engine::Prefs::get_string(PrefKeys::IsVideoAdsEnabled), "True");
+    EXPECT_EQ(engine::Prefs::get_string(PrefKeys::IsDisplayAdsEnabled), "False");
 
     engine::Prefs::set_int(PrefKeys::TotalKilled, 5);
     Constants::currentlevel = 2;

@@ -19,8 +19,10 @@ TEST(ServiceSettings, DefaultsAreTheGamesOwn)
     ASSERT_EQ(s.records.size(), 1u);
     EXPECT_EQ(s.records[0].CurrentVersion, engine::Platform::version()) << "a fresh game must see no update";
     EXPECT_FALSE(s.records[0].Notice.empty());
-    EXPECT_FALSE(s.records[0].IsVideoAdsEnabled || s.records[0].IsDisplayAdsEnabled || s.records[0].DisplayAdsTesting ||
-                 s.records[0].VideoAdsTesting);
+    // The switches the start-up scene gives the advertising controller, which the
+    // record's flags replace.
+    EXPECT_TRUE(s.records[0].IsVideoAdsEnabled && s.records[0].VideoAdsTesting);
+    EXPECT_FALSE(s.records[0].IsDisplayAdsEnabled || s.records[0].DisplayAdsTesting);
     EXPECT_EQ(s.released_version, engine::Platform::version());
 }
 
