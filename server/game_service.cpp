@@ -83,8 +83,10 @@ GameService::GameService(ServiceSettings settings, std::unique_ptr<KillRecordSto
     m_http->set_write_timeout(5, 0);
     m_http->set_keep_alive_timeout(2);
     m_http->set_logger([](const httplib::Request& req, const httplib::Response& res) {
-        engine::Log::info("service: " + req.remote_addr + " " + req.method + " " +
-                          loggable(engine::redact_address(req.target)) + " " + std::to_string(res.status));
+        // A request refused while it was read (a too long address) has no fields yet.
+        const auto shown = [](const std::string& field) { return field.empty() ? std::string("-") : loggable(field); };
+        engine::Log::info("service: " + shown(req.remote_addr) + " " + shown(req.method) + " " +
+                          shown(engine::redact_address(req.target)) + " " + std::to_string(res.status));
     });
     m_http->set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (!res.body.empty())

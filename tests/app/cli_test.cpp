@@ -41,7 +41,7 @@ TEST(Cli, HelpListsTheCommands)
 {
     auto r = hunt("--help");
     EXPECT_EQ(r.code, 0);
-    for (auto* word : {"play", "run", "content"})
+    for (auto* word : {"play", "run", "content", "serve"})
         EXPECT_NE(r.output.find(word), std::string::npos) << word;
 }
 
