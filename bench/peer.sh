@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Runs the patrol workload on a general-purpose engine (the peer script beside the
-# project, in shared/peer/godot) and on ours in the same run, and prints
+# project, the one run.sh under shared/peer/) and on ours in the same run, and prints
 #   bench: patrol_peer n=<N> ratio_peer_to_ours=<peer ns / our ns>
 # The peer script installs its engine from Debian when it is missing and we are root.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-peer="$root/../shared/peer/godot/run.sh"
+peer=$(ls "$root"/../shared/peer/*/run.sh 2>/dev/null | head -1 || true)
+peer=${peer:-$root/../shared/peer/run.sh}
 ours="$root/build/release/bench/hunt_bench"
 if [ ! -x "$ours" ]; then
   echo "bench-peer: build the benchmarks first (make bench)" >&2
