@@ -13,7 +13,14 @@ struct ContentError {
     std::string field;       // "Type.field"; empty when not about a field
     std::string message;
 
+    // Longest object path, field and message kept when a problem is reported; longer
+    // ones (an object named by a megabyte of text) end in "...".
+    static constexpr size_t max_part = 400;
+
     std::string to_string() const;
+    // The same problem with each part cut to `max_part` characters (whole UTF-8
+    // characters only).
+    ContentError shortened() const;
 };
 
 } // namespace engine

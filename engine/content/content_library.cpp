@@ -145,8 +145,9 @@ void ContentLibrary::set_error_sink(ErrorSink sink)
     m_sink = std::move(sink);
 }
 
-void ContentLibrary::report(const ContentError& error)
+void ContentLibrary::report(const ContentError& full)
 {
+    const ContentError error = full.shortened();
     ErrorSink sink;
     {
         std::lock_guard lock(m_mutex);

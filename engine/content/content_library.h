@@ -92,6 +92,8 @@ public:
 
     // Where problems go; the log by default. Thread-safe.
     void set_error_sink(ErrorSink sink);
+    // Passes a problem on (its parts shortened, see ContentError::max_part) unless
+    // the same one was reported before.
     void report(const ContentError& error);
     // Problems reported since the library was opened (each once).
     size_t error_count() const;

@@ -254,7 +254,7 @@ TEST(ContentLimits, NumbersOutsideTheirFieldsRangeAreRefusedWithTheValue)
     EXPECT_EQ(game.find("Fine")->layer(), 31);
 }
 
-TEST(ContentLimits, AHugeValueIsQuotedByItsFirstCharacters)
+TEST(ContentLimits, HugeValuesAndNamesAreQuotedByTheirFirstCharacters)
 {
     Folder folder;
     folder.scenes({"Huge"});
@@ -262,11 +262,20 @@ TEST(ContentLimits, AHugeValueIsQuotedByItsFirstCharacters)
     for (int i = 1; i < 100000; ++i)
         list += ", " + std::to_string(i);
     list += "]";
-    folder.write("scenes/Huge.json", R"({"objects": [{"name": "H", "components": [{"type": "Limits.Gauge", "tint": )" + list + "}]}]}");
+    // Names are text of any length too: an object named by 100,000 letters with an
+    // unknown tag of as many.
+    const std::string letters(100000, 'x');
+    folder.write("scenes/Huge.json", R"({"objects": [{"name": "H", "components": [{"type": "Limits.Gauge", "tint": )" + list + "}]}, " +
+                                         R"({"name": ")" + letters + R"(", "tag": ")" + letters + R"("}]})");
     auto game = boot(folder);
     const auto errors = game.content()->check();
-    ASSERT_EQ(errors.size(), 1u) << dump_errors(errors);
-    EXPECT_EQ(errors[0].message, "expected a list of 4 numbers, got [0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29...");
+    ASSERT_EQ(errors.size(), 2u) << dump_errors(errors);
+    // The tag while the file is read, the field while it is built.
+    EXPECT_EQ(errors[1].message, "expected a list of 4 numbers, got [0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29...");
+    EXPECT_EQ(errors[0].object_path, std::string(engine::ContentError::max_part, 'x') + "...");
+    EXPECT_EQ(errors[0].field, "tag");
+    EXPECT_EQ(errors[0].message.rfind("unknown tag 'xxx", 0), 0u);
+    EXPECT_EQ(errors[0].message.size(), engine::ContentError::max_part + 3);
 }
 
 TEST(ContentLimits, PathsThatLeadOutOfTheContentFolderAreRefused)
