@@ -28,6 +28,8 @@ public:
     glm::vec3 offset{0.0f};
     engine::Color tint;
     std::string text;
+    engine::Event on_change;
+    void Set(int value) { count = value; }
 };
 
 ENGINE_ENUM(Size, "Limits.Size", {"Small", Size::Small}, {"Large", Size::Large});
@@ -42,6 +44,8 @@ ENGINE_REGISTER(Gauge, "Limits.Gauge")
     r.field("offset", &Gauge::offset);
     r.field("tint", &Gauge::tint);
     r.field("text", &Gauge::text);
+    r.field("on_change", &Gauge::on_change);
+    r.method("Set", &Gauge::Set);
 }
 
 // A content folder written by the test, removed with it.
@@ -218,6 +222,11 @@ TEST(ContentLimits, NumbersOutsideTheirFieldsRangeAreRefusedWithTheValue)
                    cases[i].field + R"(": )" + cases[i].value + "}]}";
     // The object's own numbers: a layer that wraps to 0 in 32 bits, a position too far.
     objects += R"(, {"name": "Layered", "layer": 4294967296}, {"name": "Far", "position": [1e39, 0, 0]}, {"name": "Fine", "layer": 31})";
+    // Arguments of event bindings are numbers of the method's type too.
+    objects += R"(, {"name": "Caller", "components": [{"type": "Limits.Gauge", "on_change": [
+        {"target": "@Caller", "component": "Limits.Gauge", "method": "Set", "arg": 3000000000},
+        {"target": "@Caller", "component": "Limits.Gauge", "method": "Set", "arg": 1e39},
+        {"target": "@Caller", "component": "Limits.Gauge", "method": "Set", "arg": 7}]}]})";
     folder.write("scenes/Numbers.json", R"({"objects": [)" + objects + "]}");
 
     auto game = boot(folder);
@@ -232,7 +241,11 @@ TEST(ContentLimits, NumbersOutsideTheirFieldsRangeAreRefusedWithTheValue)
     }
     EXPECT_EQ(count_matching(errors, file, "Layered", "layer", "expected a layer number from 0 to 31, got 4294967296"), 1u);
     EXPECT_EQ(count_matching(errors, file, "Far", "position", "[0]: expected a number from -3.4e38 to 3.4e38, got 1e+39"), 1u);
-    size_t refused = 2;
+    EXPECT_EQ(count_matching(errors, file, "Caller", "Limits.Gauge.on_change",
+                             "[0]: expected a whole number from -2147483648 to 2147483647, got 3000000000"),
+              1u);
+    EXPECT_EQ(count_matching(errors, file, "Caller", "Limits.Gauge.on_change", "[1]: expected a number from -3.4e38 to 3.4e38, got 1e+39"), 1u);
+    size_t refused = 4;
     for (auto& c : cases)
         refused += *c.error ? 1 : 0;
     EXPECT_EQ(errors.size(), refused) << dump_errors(errors);
@@ -252,6 +265,7 @@ TEST(ContentLimits, NumbersOutsideTheirFieldsRangeAreRefusedWithTheValue)
     EXPECT_EQ(gauge(20)->size, Size::Large);
     EXPECT_EQ(game.find("Layered")->layer(), 0);
     EXPECT_EQ(game.find("Fine")->layer(), 31);
+    EXPECT_EQ(game.find("Caller")->get_component<Gauge>()->on_change.bindings().size(), 1u) << "the binding that fits is kept";
 }
 
 TEST(ContentLimits, HugeValuesAndNamesAreQuotedByTheirFirstCharacters)
