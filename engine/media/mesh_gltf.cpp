@@ -9,6 +9,8 @@
 
 #include "engine/media/mesh.h"
 
+#include "engine/json/json.h"
+
 #include <assimp/DefaultIOSystem.h>
 #include <assimp/Importer.hpp>
 #include <assimp/material.h>
@@ -130,6 +132,9 @@ public:
         } else {
             return "not a glTF file (.glb or .gltf)";
         }
+        // Both readers of the text (ours and the importer's) recurse once per level.
+        if (std::string problem = json::depth_problem(text); !problem.empty())
+            return "not a glTF file we read (JSON " + problem + ")";
         m_doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
         if (m_doc.is_discarded() || !m_doc.is_object())
             return "not a glTF file (the JSON cannot be read)";

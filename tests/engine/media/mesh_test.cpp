@@ -274,6 +274,8 @@ TEST(Mesh, ReferencesAndSizesAreCheckedBeforeTheImporterTrustsThem)
         {"a channel without its sampler", "\"sampler\": 0,", "\"sampler\": 7,", "animations[0].channels[0].sampler (7) names nothing"},
         {"vertices naming a joint the skin lacks", "\"joints\": [\n    0,\n    1\n   ]", "\"joints\": [0]", "names joint 1 of a skin with 1"},
         {"another glTF version", "\"version\": \"2.0\"", "\"version\": \"1.0\"", "not a glTF 2.0 file"},
+        {"extras nested 3,000,000 lists deep", "\"version\": \"2.0\"",
+         "\"version\": \"2.0\", \"extras\": " + std::string(3000000, '[') + std::string(3000000, ']'), "nested deeper than 256 levels"},
     };
     for (auto& c : cases) {
         std::string text = good;
