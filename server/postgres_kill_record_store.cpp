@@ -19,6 +19,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 
@@ -117,16 +118,24 @@ std::vector<std::string> secrets_of(std::string_view address, const std::string&
         add(written);
     }
     add(parsed_password);
+    // The longest first, so that no form is left half-hidden by a shorter one.
+    std::sort(secrets.begin(), secrets.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
     return secrets;
 }
 
 // One line, the password nowhere in it. libpq's messages end in a newline and may
 // run over several lines ("...failed: Connection refused\n\tIs the server running").
+// The password goes first, while the message still has its own spacing.
 std::string scrubbed(std::string_view message, const std::vector<std::string>& secrets)
 {
+    std::string text(message);
+    for (const std::string& secret : secrets) {
+        for (std::size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at + 3))
+            text.replace(at, secret.size(), "***");
+    }
     std::string out;
     bool space = false;
-    for (char c : message) {
+    for (char c : text) {
         if (c == '\n' || c == '\r' || c == '\t' || c == ' ') {
             space = !out.empty();
             continue;
@@ -135,10 +144,6 @@ std::string scrubbed(std::string_view message, const std::vector<std::string>& s
             out += ' ';
         space = false;
         out += c;
-    }
-    for (const std::string& secret : secrets) {
-        for (std::size_t at = out.find(secret); at != std::string::npos; at = out.find(secret, at + 3))
-            out.replace(at, secret.size(), "***");
     }
     if (out.empty())
         out = "no reason given";

@@ -158,6 +158,8 @@ TEST_F(PostgresStoreTest, AddressesThatCannotBeOpenedSayWhyWithoutThePassword)
          "password authentication failed"},
         {"postgresql://hunt_pw:Tr0ub4dor@127.0.0.1:" + std::to_string(closed) + "/" + m_database, "cannot connect"},
         {"postgres://hunt_pw:Tr0ub4dor%zz@127.0.0.1:" + port + "/" + m_database, "cannot be read"},
+        // libpq quotes the malformed part, spacing and all.
+        {"postgres://hunt_pw:Tr0ub4dor  \t x%zz@127.0.0.1:" + port + "/" + m_database, "cannot be read"},
         {"postgresql://hunt_pw:Tr0ub4dor@127.0.0.1:" + port + "/" + m_database + "?no_such_option=Tr0ub4dor",
          "cannot be read"},
         {"postgresql://hunt_admin:Tr0ub4dor@127.0.0.1:" + port + "/no_such_database", "does not exist"},
