@@ -32,6 +32,8 @@ public:
     PostgresTestServer& operator=(const PostgresTestServer&) = delete;
 
     int port() const { return m_port; }
+    // The temporary folder; removed with everything in it when the server goes.
+    const std::string& data_folder() const { return m_dir; }
     // "postgresql://user[:password]@127.0.0.1:port/database", the password
     // percent-encoded.
     std::string address(std::string_view database, std::string_view user = kSuperUser,
