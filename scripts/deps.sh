@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libimgui-dev libepoxy-dev libstb-dev libopenal-dev libfreetype-dev fonts-dejavu-core xvfb xauth
   libassimp-dev
+  clang libclang-rt-14-dev
   libpq-dev postgresql
 )
 

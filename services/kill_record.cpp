@@ -39,8 +39,15 @@ std::string to_json(const JsonData& record)
 
 std::string endpoint() { return engine::build_settings().record_base_url + "api/create_kib_record.php"; }
 
-engine::Routine Upload(std::string LevelNo)
-{
+namespace {
+
+// The routine is a lambda's body rather than Upload's own: clang 14 cannot compile a
+// coroutine that is a free (or static member) function with both the
+// undefined-behaviour sanitizer's function-type check and the fuzzer's coverage
+// hooks ("Cannot represent a difference across sections"); a lambda's call operator
+// carries no such check. The lambda captures nothing and lives as long as the
+// program, so a routine never outlives what it refers to.
+const auto upload = [](std::string LevelNo) -> engine::Routine {
     std::string body = to_json(make_record(LevelNo));
     engine::Log::info(body);
     const std::string address = endpoint();
@@ -56,6 +63,10 @@ engine::Routine Upload(std::string LevelNo)
     engine::Log::info("All OK");
     engine::Log::info("Status Code: " + std::to_string(response.status));
     engine::Log::info(response.body);
-}
+};
+
+} // namespace
+
+engine::Routine Upload(std::string LevelNo) { return upload(std::move(LevelNo)); }
 
 } // namespace KillRecord
