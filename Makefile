@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 PRESET ?= $(if $(CI),ci,default)
 
-.PHONY: deps build test test-asan play bench bench-peer content-check clean
+.PHONY: deps build test test-asan fuzz play bench bench-peer content-check clean
 
 deps:
 	@bash scripts/deps.sh
@@ -15,10 +15,20 @@ build: deps
 test: build
 	ctest --preset $(PRESET) -j $(JOBS)
 
+# The sanitizer build (clang: address, undefined behaviour, float-cast overflow, leak
+# detection) runs the whole suite; the same tree holds the fuzz programs.
 test-asan: deps
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
-	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
+
+# Each fuzz target for FUZZ_SECONDS from its seed corpus; stops at the first crash
+# and names the target and the input (see docs/testing.md).
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	cmake --preset asan
+	cmake --build --preset fuzz -j $(JOBS)
+	FUZZ_SECONDS=$(FUZZ_SECONDS) bash fuzz/run.sh build/asan
 
 play: build
 	./build/$(PRESET)/app/hunt play
