@@ -9,40 +9,111 @@
 
 namespace engine {
 
-void DelayedCalls::place(const Entry& e)
+namespace {
+// A stable insertion sort on due time: the lists it sorts are nearly sorted already.
+template <class Entry>
+void sort_by_due(Entry* first, Entry* last)
 {
-    int64_t slot = std::max(slot_of(e.due), m_cursor);
-    if (slot - m_cursor < wheel_slots)
-        m_wheel[static_cast<size_t>(slot % wheel_slots)].push_back(e);
-    else {
-        m_far.push_back(e);
-        std::push_heap(m_far.begin(), m_far.end(), later);
+    for (Entry* i = first + 1; i < last; ++i) {
+        if (!(i->due < (i - 1)->due))
+            continue;
+        Entry moving = *i;
+        Entry* j = i;
+        do {
+            *j = *(j - 1);
+            --j;
+        } while (j > first && moving.due < (j - 1)->due);
+        *j = moving;
     }
 }
+} // namespace
 
-void DelayedCalls::pull_far_onto_wheel()
+void DelayedCalls::place(const Entry& e)
 {
-    while (!m_far.empty() && slot_of(m_far.front().due) - m_cursor < wheel_slots) {
-        std::pop_heap(m_far.begin(), m_far.end(), later);
-        Entry e = m_far.back();
-        m_far.pop_back();
-        place(e);
+    const int64_t bucket = std::max(bucket_of(e.due), m_bucket);
+    const int64_t ahead = bucket - m_bucket;
+    if (ahead == 0) {
+        if (m_late.size() > m_late_next && e.due < m_late.back().due)
+            m_late_sorted = false;
+        m_late.push_back(e);
+    } else if (ahead < buckets) {
+        m_wheel[static_cast<size_t>(bucket % buckets)].push_back(e);
+        ++m_on_wheel;
+    } else {
+        m_far.push_back({e, m_far_sequence++});
+        std::push_heap(m_far.begin(), m_far.end(), far_later);
     }
 }
 
 void DelayedCalls::schedule(Behaviour& target, const MethodInfo& method, double due)
 {
-    place({due, m_next_sequence++, target.id(), &method});
+    const Entry e{due, target.id(), &method};
+    if (m_running)
+        m_made_in_step.push_back(e);
+    else
+        place(e);
     ++m_count;
+}
+
+void DelayedCalls::enter_bucket(int64_t bucket)
+{
+    m_bucket = bucket;
+    m_current.clear();
+    m_current_next = 0;
+    m_late.clear();
+    m_late_next = 0;
+    m_late_sorted = true;
+    auto& list = m_wheel[static_cast<size_t>(bucket % buckets)];
+    // Far calls come within reach one bucket at a time, before any call is scheduled
+    // straight into that bucket, so each list keeps scheduling order among equal due
+    // times. (After a jump over empty buckets the whole wheel is empty.)
+    while (!m_far.empty() && bucket_of(m_far.front().entry.due) - bucket < buckets) {
+        std::pop_heap(m_far.begin(), m_far.end(), far_later);
+        const Entry e = m_far.back().entry;
+        m_far.pop_back();
+        if (bucket_of(e.due) <= bucket) {
+            list.push_back(e);
+            ++m_on_wheel;
+        } else {
+            place(e);
+        }
+    }
+    const size_t n = list.size();
+    if (n == 0)
+        return;
+    m_on_wheel -= n;
+    // A stable counting pass over the bucket's sub-slots, then an insertion pass that
+    // only has to order calls within a sub-slot.
+    std::array<uint32_t, sub_slots + 1> counts{};
+    const int64_t base = bucket * sub_slots;
+    auto sub_slot = [base](const Entry& e) {
+        const int64_t s = static_cast<int64_t>(e.due * double(buckets_per_second * sub_slots)) - base;
+        return static_cast<size_t>(std::clamp<int64_t>(s, 0, sub_slots - 1));
+    };
+    for (const Entry& e : list)
+        ++counts[sub_slot(e) + 1];
+    for (size_t i = 1; i <= size_t(sub_slots); ++i)
+        counts[i] += counts[i - 1];
+    m_current.resize(n);
+    for (const Entry& e : list)
+        m_current[counts[sub_slot(e)]++] = e;
+    list.clear();
+    sort_by_due(m_current.data(), m_current.data() + n);
 }
 
 template <class F>
 void DelayedCalls::for_each_entry(F&& f)
 {
-    for (auto& slot : m_wheel)
-        for (auto& e : slot)
+    for (size_t i = m_current_next; i < m_current.size(); ++i)
+        f(m_current[i]);
+    for (size_t i = m_late_next; i < m_late.size(); ++i)
+        f(m_late[i]);
+    for (auto& list : m_wheel)
+        for (auto& e : list)
             f(e);
     for (auto& e : m_far)
+        f(e.entry);
+    for (auto& e : m_made_in_step)
         f(e);
 }
 
@@ -71,61 +142,57 @@ bool DelayedCalls::pending(const Behaviour& target, std::string_view method) con
 
 void DelayedCalls::clear()
 {
-    for (auto& slot : m_wheel)
-        slot.clear();
+    m_current.clear();
+    m_current_next = 0;
+    m_late.clear();
+    m_late_next = 0;
+    m_late_sorted = true;
+    for (auto& list : m_wheel)
+        list.clear();
+    m_on_wheel = 0;
     m_far.clear();
+    m_made_in_step.clear();
     m_count = 0;
 }
 
 void DelayedCalls::run_due(double now)
 {
+    const int64_t last = bucket_of(now);
     if (m_count == 0) {
-        m_cursor = std::max(m_cursor, slot_of(now));
+        // Nothing is kept anywhere: the wheel may turn without moving calls.
+        if (last > m_bucket)
+            enter_bucket(last);
         return;
     }
-    const uint64_t first_new = m_next_sequence;
-    const int64_t last = slot_of(now);
-    size_t ran = 0;
-    bool capped = false;
     auto& table = internal::ObjectTable::instance();
     static const Arg no_argument;
-
-    int64_t empty_run = 0;
-    for (int64_t slot = m_cursor; slot <= last && !capped; ++slot) {
-        m_cursor = slot;
-        pull_far_onto_wheel();
-        auto& bucket = m_wheel[static_cast<size_t>(slot % wheel_slots)];
-        if (bucket.empty()) {
-            // After a whole turn of empty slots only the far calls are left: jump
-            // to the first of them instead of turning the wheel slot by slot.
-            if (++empty_run >= wheel_slots) {
-                int64_t next = m_far.empty() ? last : std::min(last, slot_of(m_far.front().due));
-                slot = std::max(slot, next - 1);
-                empty_run = 0;
-            }
-            continue;
+    size_t ran = 0;
+    bool capped = false;
+    m_running = true;
+    for (;;) {
+        if (!m_late_sorted) {
+            sort_by_due(m_late.data() + m_late_next, m_late.data() + m_late.size());
+            m_late_sorted = true;
         }
-        empty_run = 0;
-        // Take the slot's calls out: the calls they make may land in it again.
-        m_scratch.clear();
-        m_scratch.swap(bucket);
-        if (m_scratch.size() > 1) // a lambda, so the comparison is inlined into the sort
-            std::sort(m_scratch.begin(), m_scratch.end(), [](const Entry& a, const Entry& b) { return earlier(a, b); });
-        size_t i = 0;
-        for (; i < m_scratch.size(); ++i) {
-            Entry& e = m_scratch[i];
+        // The current bucket's two sorted lists, merged; on a tie the sorted bucket's
+        // call was scheduled first.
+        for (;;) {
+            const bool have_current = m_current_next < m_current.size();
+            const bool have_late = m_late_next < m_late.size();
+            const bool take_current =
+                have_current && (!have_late || m_current[m_current_next].due <= m_late[m_late_next].due);
+            if (!take_current && !have_late)
+                break;
+            const Entry e = take_current ? m_current[m_current_next] : m_late[m_late_next];
             if (e.due > now)
-                break; // the rest of this slot is due later in it
-            if (e.sequence >= first_new) {
-                bucket.push_back(e); // made during this step: a later frame
-                continue;
-            }
+                break; // the rest of this bucket is due later in it
             if (ran == max_calls_per_frame) {
                 Log::error("delayed calls: more than " + std::to_string(max_calls_per_frame) +
                            " due in one frame; the rest run next frame (a call that keeps re-scheduling itself?)");
                 capped = true;
                 break;
             }
+            ++(take_current ? m_current_next : m_late_next);
             --m_count;
             if (!e.method)
                 continue;
@@ -139,11 +206,23 @@ void DelayedCalls::run_due(double now)
                 report_exception(target, "delayed call " + e.method->name);
             }
         }
-        for (; i < m_scratch.size(); ++i)
-            bucket.push_back(m_scratch[i]);
+        if (capped || m_current_next < m_current.size() || m_late_next < m_late.size() || m_bucket >= last)
+            break;
+        // On to the next bucket; over a run of empty ones when only far calls are left.
+        int64_t next = m_bucket + 1;
+        if (m_on_wheel == 0)
+            next = std::max(next, m_far.empty() ? last : std::min(last, bucket_of(m_far.front().entry.due)));
+        enter_bucket(next);
     }
-    // The last slot may still hold calls due later within it: it is run again.
-    m_cursor = std::max(m_cursor, last);
+    m_running = false;
+    if (m_late_next == m_late.size()) {
+        m_late.clear();
+        m_late_next = 0;
+    }
+    // The calls made during the step wait for a later frame.
+    for (const Entry& e : m_made_in_step)
+        place(e);
+    m_made_in_step.clear();
 }
 
 } // namespace engine

@@ -7,10 +7,14 @@
 // `max_calls_per_frame` run in one frame, the rest being left for the next one with
 // an error logged, so a runaway chain shows up in the log.
 //
-// Calls are kept on a timing wheel: slots of 1/4096 s of game time covering the
-// next 4 s, each an unsorted list, so scheduling is an append and each frame sorts
-// only the few short slots that fell due. Calls further out wait in a heap and move onto the
-// wheel as it turns.
+// Calls are kept on a timing wheel of 256 buckets of 1/64 s of game time (about a
+// frame each), covering the next 4 s; scheduling appends to the bucket of the due
+// time, so the appends of a frame land on a few hot lists. When the step reaches a
+// bucket it sorts the bucket once (a counting pass over 256 sub-slots, then an
+// insertion pass over the nearly sorted result) and runs it in order. Every list
+// keeps scheduling order among equal due times, so the sorts are stable and need no
+// sequence number. Calls further out wait in a heap and move onto the wheel as it
+// turns.
 
 #include "engine/core/object.h"
 #include "engine/core/type_info.h"
@@ -40,29 +44,49 @@ public:
 private:
     struct Entry {
         double due;
-        uint64_t sequence;
         ObjectId target;
         const MethodInfo* method; // null once cancelled
     };
-    static constexpr int64_t slots_per_second = 4096;
-    static constexpr int64_t wheel_slots = 16384;
+    struct FarEntry {
+        Entry entry;
+        uint64_t sequence; // ties in the heap go in scheduling order
+    };
+    static constexpr int64_t buckets_per_second = 64;
+    static constexpr int64_t buckets = 256;
+    static constexpr int64_t sub_slots = 256; // per bucket, for the counting pass
 
-    static int64_t slot_of(double due) { return static_cast<int64_t>(due * slots_per_second); }
-    static bool earlier(const Entry& a, const Entry& b) { return a.due != b.due ? a.due < b.due : a.sequence < b.sequence; }
-    static bool later(const Entry& a, const Entry& b) { return earlier(b, a); }
+    static int64_t bucket_of(double due) { return static_cast<int64_t>(due * buckets_per_second); }
+    static bool far_later(const FarEntry& a, const FarEntry& b)
+    {
+        return a.entry.due != b.entry.due ? a.entry.due > b.entry.due : a.sequence > b.sequence;
+    }
     void place(const Entry& e);
-    void pull_far_onto_wheel();
+    // Makes `bucket` the current one: far calls now within reach move onto the
+    // wheel, and the bucket's calls are sorted into m_current.
+    void enter_bucket(int64_t bucket);
     template <class F>
     void for_each_entry(F&& f);
     template <class F>
     void for_each_entry(F&& f) const;
 
-    std::array<std::vector<Entry>, wheel_slots> m_wheel;
-    std::vector<Entry> m_far; // a min-heap on (due, sequence): beyond the wheel
-    int64_t m_cursor = 0;     // every slot before this one has been run
+    // The current bucket: its calls in due order from m_current_next on, and those
+    // scheduled into it after it was sorted (in due order from m_late_next on).
+    int64_t m_bucket = 0;
+    std::vector<Entry> m_current;
+    size_t m_current_next = 0;
+    std::vector<Entry> m_late;
+    size_t m_late_next = 0;
+    bool m_late_sorted = true;
+    // The next 255 buckets, by bucket modulo 256 (the current one's slot stays empty).
+    std::array<std::vector<Entry>, buckets> m_wheel;
+    size_t m_on_wheel = 0;
+    std::vector<FarEntry> m_far; // a min-heap on (due, sequence): beyond the wheel
+    uint64_t m_far_sequence = 0;
+    // Calls scheduled while the step runs, placed when it ends.
+    std::vector<Entry> m_made_in_step;
+    bool m_running = false;
     size_t m_count = 0;
-    uint64_t m_next_sequence = 0;
-    std::vector<Entry> m_scratch;
+    std::vector<Entry> m_sort_buffer;
 };
 
 } // namespace engine
