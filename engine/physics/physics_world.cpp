@@ -51,6 +51,8 @@ struct BodyEntry {
     std::unique_ptr<btRigidBody> rigid;
     // Compound child i is children[i].
     std::vector<ColliderEntry*> children;
+    // Every collider that belongs to the body (solid children and triggers).
+    std::vector<ColliderEntry*> owned;
     bool in_world = false;
     bool needs_rebuild = true;
     // The pose last written to (or taken from) the transform: a transform that no
@@ -178,6 +180,23 @@ struct PairFilter final : btOverlapFilterCallback {
 
 } // namespace
 
+// Bullet's world, but a step refreshes the broadphase boxes of the moving bodies
+// only: colliders without a body and kinematic bodies are put there by the
+// catch-up when they have moved (or changed), and the rest of the scene has not.
+class StepWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    void updateAabbs() override
+    {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->isActive() && !body->isKinematicObject())
+                updateSingleAabb(body);
+        }
+    }
+};
+
 struct PhysicsWorld::Impl {
     explicit Impl(Engine& e) : engine(e)
     {
@@ -201,18 +220,46 @@ struct PhysicsWorld::Impl {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     PairFilter pair_filter; // outlives the world that calls it
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    StepWorld world{&dispatcher, &broadphase, &solver, &config};
 
     std::unordered_map<uint64_t, std::unique_ptr<ColliderEntry>> colliders;
     std::unordered_map<uint64_t, std::unique_ptr<BodyEntry>> bodies;
     std::vector<ColliderEntry*> wheels;
     bool structure_dirty = false;
+    // The entries the next catch-up looks at again (keys: one removed meanwhile is
+    // not found and passed over). Only these are revisited, not the whole world.
+    std::vector<uint64_t> dirty_colliders;
+    std::vector<uint64_t> dirty_bodies;
     // The frame of the latest catch-up made for a ray cast.
     uint64_t query_frame = ~0ull;
     // Contacts (collider pairs) of the latest step.
     std::set<std::pair<uint64_t, uint64_t>> contacts;
 
     // ---- structure ----
+
+    void mark(ColliderEntry& c)
+    {
+        c.needs_rebuild = true;
+        dirty_colliders.push_back(key_of(c.collider->id()));
+        structure_dirty = true;
+    }
+
+    void mark(BodyEntry& b)
+    {
+        b.needs_rebuild = true;
+        dirty_bodies.push_back(key_of(b.body->id()));
+        structure_dirty = true;
+    }
+
+    // The colliders on and below `object`, whose body may have changed.
+    void look_again_below(GameObject& object)
+    {
+        for (Collider* c : object.get_components_in_children<Collider>(true))
+            if (c->entry()) {
+                dirty_colliders.push_back(key_of(c->id()));
+                structure_dirty = true;
+            }
+    }
 
     BodyEntry* owner_of(const Collider& c) const
     {
@@ -228,8 +275,7 @@ struct PhysicsWorld::Impl {
             world.removeRigidBody(b.rigid.get());
             b.in_world = false;
         }
-        b.needs_rebuild = true;
-        structure_dirty = true;
+        mark(b);
     }
 
     void detach(ColliderEntry& c)
@@ -243,6 +289,8 @@ struct PhysicsWorld::Impl {
             take_out_of_world(*c.owner);
             std::erase(c.owner->children, &c);
         }
+        if (c.owner)
+            std::erase(c.owner->owned, &c);
         c.shape.reset();
         c.owner = nullptr;
         c.attached = false;
@@ -252,6 +300,8 @@ struct PhysicsWorld::Impl {
     {
         Collider& col = *c.collider;
         c.owner = owner;
+        if (owner)
+            owner->owned.push_back(&c);
         c.attached = true;
         c.needs_rebuild = false;
         c.seen_parent = col.transform().parent();
@@ -378,16 +428,25 @@ struct PhysicsWorld::Impl {
         // until nothing is left; each round settles at least every entry it saw.
         for (int round = 0; structure_dirty && round < 4; ++round) {
             structure_dirty = false;
-            for (auto& [id, c] : colliders) {
+            std::vector<uint64_t> keys;
+            keys.swap(dirty_colliders);
+            for (uint64_t key : keys) {
+                auto it = colliders.find(key);
+                if (it == colliders.end())
+                    continue;
+                ColliderEntry* c = it->second.get();
                 BodyEntry* owner = owner_of(*c->collider);
                 if (!c->attached || c->needs_rebuild || owner != c->owner) {
                     detach(*c);
                     attach(*c, owner);
                 }
             }
-            for (auto& [id, b] : bodies)
-                if (b->needs_rebuild)
-                    rebuild_body(*b);
+            keys.clear();
+            keys.swap(dirty_bodies);
+            for (uint64_t key : keys)
+                if (auto it = bodies.find(key); it != bodies.end() && it->second->needs_rebuild)
+                    rebuild_body(*it->second);
+            structure_dirty = !dirty_colliders.empty() || !dirty_bodies.empty();
         }
     }
 
@@ -399,16 +458,14 @@ struct PhysicsWorld::Impl {
         for (auto& [id, c] : colliders) {
             const Collider& col = *c->collider;
             if (col.transform().parent() != c->seen_parent) {
-                c->needs_rebuild = true;
-                structure_dirty = true;
+                mark(*c);
                 continue;
             }
             if (!c->object)
                 continue;
             glm::vec3 scale = world_scale(col.transform());
             if (scale != c->built_scale) {
-                c->needs_rebuild = true;
-                structure_dirty = true;
+                mark(*c);
                 continue;
             }
             glm::vec3 p;
@@ -746,8 +803,9 @@ void PhysicsWorld::add_collider(Collider& collider)
     collider.set_entry(entry.get());
     if (entry->wheel)
         m->wheels.push_back(entry.get());
+    ColliderEntry& c = *entry;
     m->colliders.emplace(key_of(collider.id()), std::move(entry));
-    m->structure_dirty = true;
+    m->mark(c);
 }
 
 void PhysicsWorld::remove_collider(Collider& collider)
@@ -769,10 +827,8 @@ void PhysicsWorld::remove_collider(Collider& collider)
 
 void PhysicsWorld::collider_changed(Collider& collider)
 {
-    if (ColliderEntry* c = collider.entry()) {
-        c->needs_rebuild = true;
-        m->structure_dirty = true;
-    }
+    if (ColliderEntry* c = collider.entry())
+        m->mark(*c);
 }
 
 void PhysicsWorld::add_body(RigidBody& body)
@@ -782,8 +838,10 @@ void PhysicsWorld::add_body(RigidBody& body)
     auto entry = std::make_unique<BodyEntry>();
     entry->body = &body;
     body.set_entry(entry.get());
+    BodyEntry& b = *entry;
     m->bodies.emplace(key_of(body.id()), std::move(entry));
-    m->structure_dirty = true; // colliders below may now belong to it
+    m->mark(b);
+    m->look_again_below(body.game_object()); // colliders below may now belong to it
 }
 
 void PhysicsWorld::remove_body(RigidBody& body)
@@ -791,11 +849,10 @@ void PhysicsWorld::remove_body(RigidBody& body)
     BodyEntry* b = body.entry();
     if (!b)
         return;
-    for (auto& [id, c] : m->colliders)
-        if (c->owner == b) {
-            m->detach(*c);
-            c->needs_rebuild = true;
-        }
+    for (ColliderEntry* c : std::vector<ColliderEntry*>(b->owned)) {
+        m->detach(*c);
+        m->mark(*c);
+    }
     if (b->in_world)
         m->world.removeRigidBody(b->rigid.get());
     body.set_entry(nullptr);
@@ -808,11 +865,9 @@ void PhysicsWorld::body_changed(RigidBody& body)
     if (BodyEntry* b = body.entry()) {
         // Solid colliders are rebuilt too: a mesh collides differently on a
         // simulated body.
-        for (auto& [id, c] : m->colliders)
-            if (c->owner == b)
-                c->needs_rebuild = true;
-        b->needs_rebuild = true;
-        m->structure_dirty = true;
+        for (ColliderEntry* c : b->owned)
+            m->mark(*c);
+        m->mark(*b);
     }
 }
 
