@@ -14,6 +14,10 @@
 // metre or two of it; an agent off the mesh does not move and takes no
 // destination. An agent with no destination counts as arrived: its remaining
 // distance is 0.
+//
+// Far from the main camera and out of its view, agents steer round each other with
+// a coarser search, and standing agents not at all (docs/runtime.md, "Work scaled
+// down where a player cannot tell").
 
 #include "engine/core/component.h"
 

@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
 #include "engine/core/service_registry.h"
+#include "engine/media/camera.h"
 #include "engine/navigation/nav_agent.h"
 #include "engine/physics/collider.h"
 
@@ -73,6 +74,21 @@ bool pending_state(unsigned char state)
 }
 
 float flat_distance(glm::vec3 a, glm::vec3 b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
+
+// How much of the crowd's steering an agent gets (see NavigationService::detail_of).
+constexpr float detail_full = 0.0f;
+constexpr float detail_far = 1.0f;
+constexpr float detail_idle = 2.0f;
+
+// Agents this close to the main camera (metres) steer around each other fully, as do
+// those in its view up to `view_distance`; the margins keep an agent on the border
+// from switching back and forth.
+constexpr float near_distance = 45.0f;
+constexpr float view_distance = 120.0f;
+constexpr float detail_margin = 5.0f;
+// The view: within this angle of the camera's forward (a little wider than the
+// widest window's half view).
+const float view_cos = std::cos(glm::radians(65.0f));
 
 } // namespace
 
@@ -231,6 +247,12 @@ void NavigationService::make_crowd(int wanted)
     avoid.adaptiveRings = 2;
     avoid.adaptiveDepth = 1;
     m_crowd->setObstacleAvoidanceParams(0, &avoid);
+    // Far from the camera: a coarser search, still enough to step round an agent
+    // coming the other way.
+    avoid.adaptiveDivs = 4;
+    avoid.adaptiveRings = 1;
+    avoid.adaptiveDepth = 1;
+    m_crowd->setObstacleAvoidanceParams(1, &avoid);
     m_capacity = capacity;
     for (NavAgent* a : m_agents)
         place(*a, a->transform().position());
@@ -296,7 +318,7 @@ void NavigationService::leave_crowd(NavAgent& agent)
 void NavigationService::apply_params(NavAgent& a, bool force)
 {
     const float values[5] = {std::max(a.speed, 0.0f), std::max(a.acceleration, 0.01f),
-                             std::clamp(a.radius, 0.01f, crowd_max_radius), std::max(a.height, 0.01f), 0.0f};
+                             std::clamp(a.radius, 0.01f, crowd_max_radius), std::max(a.height, 0.01f), detail_of(a)};
     if (!force && std::equal(values, values + 5, a.m_applied))
         return;
     std::copy(values, values + 5, a.m_applied);
@@ -307,11 +329,22 @@ void NavigationService::apply_params(NavAgent& a, bool force)
     p.maxAcceleration = values[1];
     p.radius = values[2];
     p.height = values[3];
-    p.collisionQueryRange = p.radius * 12.0f;
     p.pathOptimizationRange = p.radius * 30.0f;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
     p.obstacleAvoidanceType = 0;
+    if (values[4] == detail_full) {
+        p.collisionQueryRange = p.radius * 12.0f;
+        p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    } else if (values[4] == detail_far) {
+        // The coarse avoidance, against the nearer neighbours only.
+        p.collisionQueryRange = p.radius * 6.0f;
+        p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+        p.obstacleAvoidanceType = 1;
+    } else {
+        // Standing: no steering; neighbours are looked for only as far as they can
+        // touch, so agents still push apart rather than overlap.
+        p.collisionQueryRange = p.radius * 2.5f;
+    }
     p.separationWeight = 2.0f;
     p.queryFilterType = 0;
     m_crowd->updateAgentParameters(a.m_crowd_index, &p);
@@ -416,10 +449,37 @@ glm::vec3 NavigationService::velocity(const NavAgent& agent) const
     return gl(m_crowd->getAgent(agent.m_crowd_index)->vel);
 }
 
+float NavigationService::detail_of(const NavAgent& a) const
+{
+    if (a.m_crowd_index < 0 || !m_crowd)
+        return detail_full;
+    const dtCrowdAgent* ag = m_crowd->getAgent(a.m_crowd_index);
+    const bool moving = ag->vel[0] * ag->vel[0] + ag->vel[2] * ag->vel[2] > 1e-4f ||
+                        ag->dvel[0] * ag->dvel[0] + ag->dvel[2] * ag->dvel[2] > 1e-4f;
+    if (!a.m_has_destination && !moving)
+        return detail_idle;
+    if (!m_viewer)
+        return detail_full;
+    const float margin = a.m_applied[4] == detail_full ? detail_margin : 0.0f;
+    const glm::vec3 to = gl(ag->npos) - m_viewer_position;
+    const float d = glm::length(to);
+    if (d < near_distance + margin)
+        return detail_full;
+    if (d < view_distance + margin && glm::dot(to, m_viewer_forward) > view_cos * d)
+        return detail_full;
+    return detail_far;
+}
+
 void NavigationService::update(float dt)
 {
     if (!m_crowd || !(dt > 0.0f))
         return;
+    m_viewer = false;
+    if (Camera* camera = Camera::main()) {
+        m_viewer = true;
+        m_viewer_position = camera->transform().position();
+        m_viewer_forward = camera->transform().forward();
+    }
     // Agents whose transform game code moved go where they were put. Small moves
     // (a physics body settling on the ground under the agent) are the agent's to
     // override, or it would start its path again every frame.

@@ -78,6 +78,10 @@ private:
     void make_crowd(int capacity);
     void apply_params(NavAgent& agent, bool force);
     void leave_crowd(NavAgent& agent);
+    // How much of the crowd's steering the agent gets this frame: full near the
+    // main camera and in its view, none (only keeping apart) far off and out of
+    // view, and none for a standing agent.
+    float detail_of(const NavAgent& agent) const;
     // A point of the mesh moved down onto the geometry it was built from.
     glm::vec3 on_ground(glm::vec3 mesh_point) const;
     // Where an agent's object stands for a point of the mesh.
@@ -90,6 +94,10 @@ private:
     int m_capacity = 0;
     int m_in_crowd = 0;
     std::vector<NavAgent*> m_agents;
+    // The main camera this frame, for the agents' detail.
+    bool m_viewer = false;
+    glm::vec3 m_viewer_position{0.0f};
+    glm::vec3 m_viewer_forward{0.0f, 0.0f, 1.0f};
 };
 
 } // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/core/engine.h"
+#include "engine/core/game_object.h"
 #include "engine/core/reflection.h"
+#include "engine/media/camera.h"
 #include "engine/navigation/nav_agent.h"
 #include "engine/navigation/navigation.h"
 #include "engine/physics/collider.h"
@@ -8,6 +10,9 @@
 #include "tests/support/harness.h"
 
 #include <gtest/gtest.h>
+
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -397,4 +402,51 @@ TEST(Navigation, TerrainThatIsNotNavigableAddsNothingToTheMesh)
     EXPECT_TRUE(nav.build());
     glm::vec3 found;
     EXPECT_TRUE(nav.sample_position({10, 0, 10}, 1.0f, found));
+}
+
+// Agents far from the camera get less of the crowd's steering; what they do does
+// not change: two animals walking head-on along one line pass each other no later
+// than they would near the camera, and a lone walker arrives within a few
+// frames of its time there (a 10 s walk).
+TEST(Navigation, AgentsFarFromTheCameraStillPassEachOtherAndArriveOnTime)
+{
+    struct Case {
+        const char* name;
+        bool camera;
+        glm::vec3 camera_at;
+    };
+    int arrival[2][2] = {{0, 0}, {0, 0}}; // [case][agent]: frames until both arrive
+    int lone[2] = {0, 0};
+    const Case cases[] = {{"near", true, {0.0f, 2.0f, -15.0f}}, {"far behind", true, {0.0f, 2.0f, -400.0f}}};
+    for (int c = 0; c < 2; ++c) {
+        SCOPED_TRACE(cases[c].name);
+        Field field;
+        GameObject& eye = field.game.engine().create_object("Main Camera");
+        eye.set_tag("MainCamera");
+        eye.add_component<Camera>();
+        eye.transform().set_position(cases[c].camera_at);
+        eye.transform().set_rotation(glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0))); // looking away
+        NavAgent& a = field.agent("A", {-10.0f, 0.0f, 0.0f}, 2.0f);
+        NavAgent& b = field.agent("B", {10.0f, 0.0f, 0.0f}, 2.0f);
+        NavAgent& c1 = field.agent("Lone", {-10.0f, 0.0f, 12.0f}, 2.0f);
+        field.game.step();
+        ASSERT_TRUE(a.set_destination({10.0f, 0.0f, 0.0f}));
+        ASSERT_TRUE(b.set_destination({-10.0f, 0.0f, 0.0f}));
+        ASSERT_TRUE(c1.set_destination({10.0f, 0.0f, 12.0f}));
+        NavAgent* agents[2] = {&a, &b};
+        for (int frame = 1; frame <= 1200; ++frame) {
+            field.game.step();
+            for (int i = 0; i < 2; ++i)
+                if (!arrival[c][i] && !agents[i]->path_pending() && agents[i]->remaining_distance() < 0.5f)
+                    arrival[c][i] = frame;
+            if (!lone[c] && !c1.path_pending() && c1.remaining_distance() < 0.5f)
+                lone[c] = frame;
+        }
+        for (int i = 0; i < 2; ++i)
+            EXPECT_GT(arrival[c][i], 0) << "agent " << i << " never got past the other";
+        EXPECT_GT(lone[c], 0);
+    }
+    for (int i = 0; i < 2; ++i)
+        EXPECT_LE(arrival[1][i], arrival[0][i] + 60) << "agent " << i << ": held up a second longer than near the camera";
+    EXPECT_NEAR(lone[1], lone[0], 6);
 }
