@@ -6,6 +6,7 @@
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -170,14 +171,27 @@ HUNT_BENCH("instantiate")
     engine::Engine engine;
     engine.set_content(std::make_unique<engine::ContentLibrary>(root));
     auto templ = engine::load_template("Herd");
-    const int count = 2000;
+    const int count = 2000, rounds = 5;
+    // Rounds of 2,000, each destroyed before the next, so that one slow moment of a
+    // shared machine does not make the figure: the median round is printed, and the
+    // first (into memory the process has never used) beside it.
+    std::vector<double> each;
     std::vector<engine::Ref<engine::GameObject>> made;
     made.reserve(count);
-    double seconds = bench::best_seconds(1, [&] {
+    for (int r = 0; r < rounds; ++r) {
+        double start = bench::now_seconds();
         for (int i = 0; i < count; ++i)
             made.push_back(engine::instantiate(templ));
-    });
-    bench::line("instantiate", count, {{"us_each", seconds * 1e6 / count}, {"objects", 20}, {"components", 30}});
+        each.push_back((bench::now_seconds() - start) * 1e6 / count);
+        for (auto& m : made)
+            engine::destroy(m);
+        made.clear();
+        engine.step();
+    }
+    const double first = each.front();
+    std::sort(each.begin(), each.end());
+    bench::line("instantiate", count,
+                {{"us_each", each[each.size() / 2]}, {"first_round_us", first}, {"objects", 20}, {"components", 30}});
     std::filesystem::remove_all(root);
 }
 

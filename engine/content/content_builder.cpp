@@ -8,12 +8,14 @@ namespace engine {
 
 namespace {
 
-// Resolves references within one file and reports problems against one field.
+// Resolves references within one file and reports problems against one field. Made
+// for every field value read, so it holds views only: the texts of a report are made
+// when there is one.
 class FieldContext final : public ContentContext {
 public:
     FieldContext(ContentLibrary& library, const std::string& file, const std::vector<std::pair<std::string, GameObject*>>& roots,
-                 std::string object_path, std::string field)
-        : m_library(library), m_file(file), m_roots(roots), m_object_path(std::move(object_path)), m_field(std::move(field))
+                 const ContentBuilder& builder, int32_t path, const TypeInfo& type, std::string_view key)
+        : m_library(library), m_file(file), m_roots(roots), m_builder(builder), m_path(path), m_type(type), m_key(key)
     {
     }
 
@@ -49,14 +51,19 @@ public:
         return t;
     }
 
-    void error(std::string message) override { m_library.report({m_file, m_object_path, m_field, std::move(message)}); }
+    void error(std::string message) override
+    {
+        m_library.report({m_file, m_builder.path_text(m_path), m_type.name() + "." + std::string(m_key), std::move(message)});
+    }
 
 private:
     ContentLibrary& m_library;
     const std::string& m_file;
     const std::vector<std::pair<std::string, GameObject*>>& m_roots;
-    std::string m_object_path;
-    std::string m_field;
+    const ContentBuilder& m_builder;
+    int32_t m_path;
+    const TypeInfo& m_type;
+    std::string_view m_key;
 };
 
 // The values an object description may set, on a new object or an instance's root.
@@ -78,51 +85,69 @@ void apply_object_values(const ObjectDesc& desc, GameObject& object)
 
 } // namespace
 
+int32_t ContentBuilder::add_path(int32_t parent, std::string_view name)
+{
+    m_paths.push_back({parent, name});
+    return static_cast<int32_t>(m_paths.size() - 1);
+}
+
+std::string ContentBuilder::path_text(int32_t node) const
+{
+    std::vector<std::string_view> names;
+    for (; node >= 0; node = m_paths[static_cast<size_t>(node)].parent)
+        names.push_back(m_paths[static_cast<size_t>(node)].name);
+    std::string out;
+    for (auto it = names.rbegin(); it != names.rend(); ++it)
+        out.append(out.empty() ? "" : "/").append(*it);
+    return out;
+}
+
 GameObject* ContentBuilder::create(const ObjectDesc& desc, Transform* parent, const std::string& file)
 {
     if (!m_top || m_top->file != file) {
-        m_top = std::make_shared<Scope>();
+        m_scopes.push_back(std::make_unique<Scope>());
+        m_top = m_scopes.back().get();
         m_top->file = file;
     }
-    return create_in(desc, parent, m_top, "", true);
+    return create_in(desc, parent, *m_top, -1, true);
 }
 
-GameObject* ContentBuilder::create_in(const ObjectDesc& desc, Transform* parent, const std::shared_ptr<Scope>& scope,
-                                      const std::string& parent_path, bool scope_root)
+GameObject* ContentBuilder::create_in(const ObjectDesc& desc, Transform* parent, Scope& scope, int32_t parent_path, bool scope_root)
 {
     Engine& engine = Engine::current();
-    const std::string path = parent_path.empty() ? desc.name : parent_path + "/" + desc.name;
+    const int32_t path = add_path(parent_path, desc.name);
 
     if (desc.instance_of) {
-        auto inner = std::make_shared<Scope>();
-        inner->file = desc.instance_of->file;
-        GameObject* root = create_in(desc.instance_of->root, parent, inner, "", true);
+        m_scopes.push_back(std::make_unique<Scope>());
+        Scope& inner = *m_scopes.back();
+        inner.file = desc.instance_of->file;
+        GameObject* root = create_in(desc.instance_of->root, parent, inner, -1, true);
         apply_instance_values(desc, *root, scope, path);
         if (scope_root)
-            scope->roots.emplace_back(desc.name, root);
+            scope.roots.emplace_back(desc.name, root);
         return root;
     }
 
     GameObject& object = engine.create_object(desc.name, parent, Activation::Deferred);
     apply_object_values(desc, object);
     if (scope_root)
-        scope->roots.emplace_back(desc.name, &object);
+        scope.roots.emplace_back(desc.name, &object);
     for (auto& c : desc.components) {
         Component* component = object.add_component(*c.type);
         if (!component) {
-            m_library.report({scope->file, path, c.type->name(), "cannot be created (abstract type?)"});
+            m_library.report({scope.file, path_text(path), c.type->name(), "cannot be created (abstract type?)"});
             continue;
         }
         component->set_enabled(c.enabled);
-        m_pending.push_back({component, &c.fields, scope, path});
+        if (!c.fields.empty())
+            m_pending.push_back({component, &c.fields, &scope, path});
     }
     for (auto& child : desc.children)
         create_in(child, &object.transform(), scope, path, false);
     return &object;
 }
 
-void ContentBuilder::apply_instance_values(const ObjectDesc& desc, GameObject& root, const std::shared_ptr<Scope>& scope,
-                                           const std::string& path)
+void ContentBuilder::apply_instance_values(const ObjectDesc& desc, GameObject& root, Scope& scope, int32_t path)
 {
     root.set_name(desc.name);
     apply_object_values(desc, root);
@@ -130,18 +155,19 @@ void ContentBuilder::apply_instance_values(const ObjectDesc& desc, GameObject& r
         Transform* t = o.path.empty() ? &root.transform() : root.transform().find(o.path);
         Component* component = t ? t->game_object().get_component(*o.type) : nullptr;
         if (!component) {
-            m_library.report({scope->file, path, "overrides",
+            m_library.report({scope.file, path_text(path), "overrides",
                               "the template has no " + o.type->name() + " at '" + (o.path.empty() ? "(root)" : o.path) + "'"});
             continue;
         }
-        m_pending.push_back({component, &o.fields, scope, path + (o.path.empty() ? "" : "/" + o.path)});
+        m_pending.push_back({component, &o.fields, &scope, o.path.empty() ? path : add_path(path, o.path)});
     }
     for (auto& c : desc.components) {
         Component* component = root.add_component(*c.type);
         if (!component)
             continue;
         component->set_enabled(c.enabled);
-        m_pending.push_back({component, &c.fields, scope, path});
+        if (!c.fields.empty())
+            m_pending.push_back({component, &c.fields, &scope, path});
     }
     for (auto& child : desc.children)
         create_in(child, &root.transform(), scope, path, false);
@@ -152,11 +178,10 @@ void ContentBuilder::apply_fields()
     auto pending = std::move(m_pending);
     m_pending.clear();
     for (auto& p : pending) {
-        const TypeInfo* type = p.component->type_info();
+        const TypeInfo& type = *p.component->type_info();
         for (auto& [key, value] : p.fields->items()) {
-            std::string field_name = type->name() + "." + key;
-            const FieldInfo* field = type->find_field(key);
-            FieldContext ctx(m_library, p.scope->file, p.scope->roots, p.object_path, field_name);
+            FieldContext ctx(m_library, p.scope->file, p.scope->roots, *this, p.path, type, key);
+            const FieldInfo* field = type.find_field(key);
             if (!field) {
                 ctx.error("unknown field");
                 continue;
@@ -164,6 +189,7 @@ void ContentBuilder::apply_fields()
             field->read(static_cast<Object*>(p.component), value, ctx);
         }
     }
+    m_paths.clear();
 }
 
 } // namespace engine

@@ -8,8 +8,10 @@
 #include "engine/content/content_error.h"
 #include "engine/content/object_desc.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -28,6 +30,8 @@ public:
     GameObject* create(const ObjectDesc& desc, Transform* parent, const std::string& file);
     // Reads every field value collected by `create`. Call once all objects exist.
     void apply_fields();
+    // The path of a build node within its file ("Herd/Legs"), for reports.
+    std::string path_text(int32_t node) const;
 
 private:
     // The objects a reference in one file can name: that file's roots.
@@ -35,21 +39,28 @@ private:
         std::string file;
         std::vector<std::pair<std::string, GameObject*>> roots;
     };
+    // An object's path within its file, kept as a link to its parent's, so that the
+    // text is only made when a problem is reported.
+    struct PathNode {
+        int32_t parent;        // -1: a root of its file
+        std::string_view name; // views the description, which outlives the build
+    };
     struct PendingFields {
         Component* component;
         const Json* fields;
-        std::shared_ptr<Scope> scope;
-        std::string object_path;
+        Scope* scope;          // owned by m_scopes
+        int32_t path;          // into m_paths
     };
 
-    GameObject* create_in(const ObjectDesc& desc, Transform* parent, const std::shared_ptr<Scope>& scope,
-                          const std::string& parent_path, bool scope_root);
-    void apply_instance_values(const ObjectDesc& desc, GameObject& root, const std::shared_ptr<Scope>& scope,
-                               const std::string& path);
+    GameObject* create_in(const ObjectDesc& desc, Transform* parent, Scope& scope, int32_t parent_path, bool scope_root);
+    void apply_instance_values(const ObjectDesc& desc, GameObject& root, Scope& scope, int32_t path);
+    int32_t add_path(int32_t parent, std::string_view name);
 
     ContentLibrary& m_library;
     std::vector<PendingFields> m_pending;
-    std::shared_ptr<Scope> m_top;
+    std::vector<PathNode> m_paths;
+    std::vector<std::unique_ptr<Scope>> m_scopes;
+    Scope* m_top = nullptr;
 };
 
 } // namespace engine
