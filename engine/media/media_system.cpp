@@ -80,8 +80,8 @@ void MediaSystem::set_audio_output(std::unique_ptr<AudioOutput> output)
     // What was playing carries on through the new output.
     auto& table = internal::ObjectTable::instance();
     for (size_t i = 0; i < m_tickers.size(); ++i)
-        if (auto* source = dynamic_cast<AudioSource*>(static_cast<Component*>(table.get(m_tickers[i]))))
-            source->output_replaced();
+        if (Ticker t = m_tickers[i]; t.audio && table.get(t.id))
+            t.audio->output_replaced();
     update_listener();
 }
 
@@ -92,10 +92,9 @@ void MediaSystem::update_listener()
         m_output->set_listener(t.position(), t.forward(), t.up());
     }
     auto& table = internal::ObjectTable::instance();
-    for (ObjectId id : m_tickers)
-        if (auto* source = dynamic_cast<AudioSource*>(static_cast<Component*>(table.get(id))))
-            if (source->is_active_and_enabled())
-                source->place_voices();
+    for (const Ticker& t : m_tickers)
+        if (t.audio && table.get(t.id) && t.audio->is_active_and_enabled())
+            t.audio->place_voices();
 }
 
 void MediaSystem::set_listener_volume(float volume)
@@ -156,8 +155,12 @@ void MediaSystem::release_orphaned_materials()
 
 void MediaSystem::track(Object& ticker)
 {
-    if (std::find(m_tickers.begin(), m_tickers.end(), ticker.id()) == m_tickers.end())
-        m_tickers.push_back(ticker.id());
+    // Players are made by the thousand with a herd: no search for a duplicate, which
+    // only the same player registering twice could make (its creation runs once).
+    auto* component = dynamic_cast<Component*>(&ticker);
+    if (!component)
+        return;
+    m_tickers.push_back({ticker.id(), component, dynamic_cast<internal::MediaTicker*>(&ticker), dynamic_cast<AudioSource*>(&ticker)});
 }
 
 void MediaSystem::track_camera(Camera& camera)
@@ -240,17 +243,16 @@ void MediaSystem::frame_start()
     bool dead = false;
     // By index: a player's event may create more players.
     for (size_t i = 0; i < m_tickers.size(); ++i) {
-        auto* c = static_cast<Component*>(table.get(m_tickers[i]));
-        if (!c) {
+        const Ticker t = m_tickers[i];
+        if (!table.get(t.id)) {
             dead = true;
             continue;
         }
-        if (c->is_active_and_enabled())
-            if (auto* t = dynamic_cast<internal::MediaTicker*>(c))
-                t->media_tick(scaled, unscaled);
+        if (t.ticker && t.component->is_active_and_enabled())
+            t.ticker->media_tick(scaled, unscaled);
     }
     if (dead)
-        std::erase_if(m_tickers, [&](ObjectId id) { return table.get(id) == nullptr; });
+        std::erase_if(m_tickers, [&](const Ticker& t) { return table.get(t.id) == nullptr; });
 }
 
 void MediaSystem::frame_end()

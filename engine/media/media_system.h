@@ -30,7 +30,9 @@
 namespace engine {
 
 class AudioOutput;
+class AudioSource;
 class Camera;
+class Component;
 class Environment;
 class Light;
 class Material;
@@ -91,6 +93,8 @@ public:
     size_t material_count() const { return m_materials.size(); }
 
     // Registration by the players and cameras (at creation); dead ones are pruned.
+    // A player is registered once, at its creation: what it is (a ticker, a sound
+    // source) is settled then, not on every frame.
     void track(Object& ticker);
     void track_camera(Camera& camera);
     // Cameras of active objects, by depth then creation order.
@@ -129,7 +133,13 @@ private:
     bool m_headless;
     std::unique_ptr<AudioOutput> m_output;
     float m_listener_volume = 1.0f;
-    std::vector<ObjectId> m_tickers;
+    struct Ticker {
+        ObjectId id;                      // checked before the pointers below are used
+        Component* component;
+        internal::MediaTicker* ticker;    // null: not a ticker (nothing to advance)
+        AudioSource* audio;               // null: not a sound source
+    };
+    std::vector<Ticker> m_tickers;
     std::vector<ObjectId> m_cameras;
     std::vector<ObjectId> m_lights;
     std::vector<ObjectId> m_environments;
