@@ -51,16 +51,20 @@ Material* OutlineEffect::material()
 
 void OutlineEffect::on_render_image(RenderImage* source, RenderImage* destination)
 {
+    // The material carries one colour and width, the last drawn outline's: it is set
+    // once, not once per outline (a herd has thousands).
     m_drawn = 0;
-    Material* m = material();
+    const Outline* last = nullptr;
     for (Outline* o : Outline::all()) {
         if (!o->enabled() || !o->game_object().active_in_hierarchy() || o->game_object().destroy_requested())
             continue;
         ++m_drawn;
-        if (m) {
-            m->set_vector("_OutlineColor", {o->color.r, o->color.g, o->color.b, o->color.a});
-            m->set_float("_OutlineWidth", o->width);
-        }
+        last = o;
+    }
+    Material* m = material();
+    if (m && last) {
+        m->set_vector("_OutlineColor", {last->color.r, last->color.g, last->color.b, last->color.a});
+        m->set_float("_OutlineWidth", last->width);
     }
     Graphics::blit(source, destination, m);
 }
