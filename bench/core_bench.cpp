@@ -6,6 +6,8 @@
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>

@@ -5,6 +5,8 @@
 #include "fuzz/fuzz_target.h"
 #include "services/config_answer.h"
 
+#include "engine/json/json.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     ConfigAnswer answer = parse_config_answer(fuzz::text(data, size));

@@ -3,6 +3,7 @@
 #include "state/pref_keys.h"
 
 #include "engine/core/log.h"
+#include "engine/json/json.h"
 #include "engine/core/reflection.h"
 #include "engine/prefs/pref_store.h"
 

@@ -8,11 +8,14 @@
 // once the record has come from the service or from the cache (see ApiCaller); a
 // first start without either leaves the controller with the scene's settings.
 
-#include "engine/json/json.h"
-
 #include <optional>
 #include <string>
 #include <string_view>
+
+namespace engine::json {
+template <class T>
+class RecordSchema; // engine/json/json.h
+}
 
 struct GameConfig {
     std::string CurrentVersion; // latest released version; empty: none configured

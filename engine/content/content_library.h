@@ -36,7 +36,6 @@
 // level) and templates instance each other at most `max_template_nesting` deep.
 
 #include "engine/content/content_error.h"
-#include "engine/content/object_desc.h"
 #include "engine/core/content_provider.h"
 
 #include <filesystem>

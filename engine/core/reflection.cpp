@@ -82,6 +82,102 @@ void integer_error(const Json& j, const std::string& min, const std::string& max
     ctx.error("expected a whole number from " + min + " to " + max + ", got " + quote(j));
 }
 
+bool read_signed(const Json& j, int64_t& out, int64_t min, int64_t max, int digits, ContentContext& ctx)
+{
+    if (!j.is_number()) {
+        ctx.error("expected a whole number, got " + json_kind(j));
+        return false;
+    }
+    if (j.is_number_unsigned()) {
+        if (const auto v = j.get<uint64_t>(); v <= static_cast<uint64_t>(max)) {
+            out = static_cast<int64_t>(v);
+            return true;
+        }
+    } else if (j.is_number_integer()) {
+        if (const auto v = j.get<int64_t>(); v >= min && v <= max) {
+            out = v;
+            return true;
+        }
+    } else {
+        // Exact bounds as doubles, [-2^digits, 2^digits); outside them (and for NaN)
+        // a cast would be undefined.
+        const double v = j.get<double>();
+        const double high = std::ldexp(1.0, digits);
+        if (std::isfinite(v) && std::trunc(v) == v && v >= -high && v < high) {
+            out = static_cast<int64_t>(v);
+            return true;
+        }
+    }
+    integer_error(j, std::to_string(min), std::to_string(max), ctx);
+    return false;
+}
+
+bool read_unsigned(const Json& j, uint64_t& out, uint64_t max, int digits, ContentContext& ctx)
+{
+    if (!j.is_number()) {
+        ctx.error("expected a whole number, got " + json_kind(j));
+        return false;
+    }
+    if (j.is_number_unsigned()) {
+        if (const auto v = j.get<uint64_t>(); v <= max) {
+            out = v;
+            return true;
+        }
+    } else if (j.is_number_integer()) {
+        if (const auto v = j.get<int64_t>(); v >= 0 && static_cast<uint64_t>(v) <= max) {
+            out = static_cast<uint64_t>(v);
+            return true;
+        }
+    } else {
+        // [0, 2^digits), as above.
+        const double v = j.get<double>();
+        const double high = std::ldexp(1.0, digits);
+        if (std::isfinite(v) && std::trunc(v) == v && v >= 0.0 && v < high) {
+            out = static_cast<uint64_t>(v);
+            return true;
+        }
+    }
+    integer_error(j, "0", std::to_string(max), ctx);
+    return false;
+}
+
+bool is_null(const Json& j) { return j.is_null(); }
+
+bool is_number(const Json& j) { return j.is_number(); }
+
+bool read_list_size(const Json& j, size_t& size, ContentContext& ctx)
+{
+    if (!j.is_array()) {
+        ctx.error("expected a list, got " + json_kind(j));
+        return false;
+    }
+    size = j.size();
+    return true;
+}
+
+const Json& list_item(const Json& j, size_t index) { return j[index]; }
+
+bool read_enum_name(const Json& j, const TypeInfo* type, int64_t& out, ContentContext& ctx)
+{
+    if (j.is_string() && type && type->enum_value(j.get_ref<const std::string&>(), out))
+        return true;
+    ctx.error("expected a value of " + (type ? type->name() : std::string("the enumeration")) + ", got " + quote(j));
+    return false;
+}
+
+bool read_asset_reference(const Json& j, const std::type_index& type, Asset*& out, ContentContext& ctx)
+{
+    out = nullptr;
+    if (j.is_null())
+        return true;
+    if (!j.is_object() || !j.contains("asset") || !j["asset"].is_string()) {
+        ctx.error("expected {\"asset\": \"path\"}, got " + quote(j));
+        return false;
+    }
+    out = ctx.resolve_asset(j["asset"].get_ref<const std::string&>(), type);
+    return out != nullptr;
+}
+
 bool read_floats(const Json& j, float* out, int count, ContentContext& ctx)
 {
     if (!j.is_array() || static_cast<int>(j.size()) != count) {
@@ -222,6 +318,40 @@ bool read_bindings(std::vector<EventBinding>& out, const Json& j, ArgKind dynami
 }
 
 } // namespace internal
+
+bool FieldCodec<bool>::read(bool& out, const Json& j, ContentContext& ctx)
+{
+    if (!j.is_boolean()) {
+        ctx.error("expected true or false, got " + internal::json_kind(j));
+        return false;
+    }
+    out = j.get<bool>();
+    return true;
+}
+
+bool FieldCodec<std::string>::read(std::string& out, const Json& j, ContentContext& ctx)
+{
+    if (!j.is_string()) {
+        ctx.error("expected a string, got " + internal::json_kind(j));
+        return false;
+    }
+    out = j.get<std::string>();
+    return true;
+}
+
+bool FieldCodec<TemplateRef>::read(TemplateRef& out, const Json& j, ContentContext& ctx)
+{
+    if (j.is_null()) {
+        out = nullptr;
+        return true;
+    }
+    if (!j.is_object() || !j.contains("template") || !j["template"].is_string()) {
+        ctx.error("expected {\"template\": \"path\"}, got " + internal::quote(j));
+        return false;
+    }
+    out = ctx.resolve_template(j["template"].get<std::string>());
+    return out != nullptr;
+}
 
 bool FieldCodec<Color>::read(Color& out, const Json& j, ContentContext& ctx)
 {

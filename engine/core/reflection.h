@@ -58,41 +58,43 @@ bool read_float(const Json& j, float& out, ContentContext& ctx);
 // Reports a number that is not whole or not in [min, max] for an integer field.
 void integer_error(const Json& j, const std::string& min, const std::string& max, ContentContext& ctx);
 
+// The two halves of `read_integer`, out of line so that this header needs only the
+// declaration of the JSON value type: a whole number in [min, max], where `digits`
+// is the type's count of value bits (the bounds a float literal is checked against).
+bool read_signed(const Json& j, int64_t& out, int64_t min, int64_t max, int digits, ContentContext& ctx);
+bool read_unsigned(const Json& j, uint64_t& out, uint64_t max, int digits, ContentContext& ctx);
+
 // A whole number that `T` holds: a JSON integer in range, or a float literal with an
 // integral value in range (3e2). Out of range is an error, never a wrapped value.
 template <class T>
 bool read_integer(const Json& j, T& out, ContentContext& ctx)
 {
     static_assert(std::is_integral_v<T> && !std::is_same_v<T, bool>);
-    if (!j.is_number()) {
-        ctx.error("expected a whole number, got " + json_kind(j));
-        return false;
-    }
-    if (j.is_number_unsigned()) {
-        if (const auto v = j.get<uint64_t>(); std::in_range<T>(v)) {
-            out = static_cast<T>(v);
-            return true;
-        }
-    } else if (j.is_number_integer()) {
-        if (const auto v = j.get<int64_t>(); std::in_range<T>(v)) {
-            out = static_cast<T>(v);
-            return true;
-        }
+    using Limits = std::numeric_limits<T>;
+    if constexpr (std::is_signed_v<T>) {
+        int64_t v = 0;
+        if (!read_signed(j, v, Limits::min(), Limits::max(), Limits::digits, ctx))
+            return false;
+        out = static_cast<T>(v);
     } else {
-        // Exact bounds as doubles: [-2^digits, 2^digits) for signed types, [0, 2^digits)
-        // for unsigned ones; outside them (and for NaN) a cast would be undefined.
-        const double v = j.get<double>();
-        const double high = std::ldexp(1.0, std::numeric_limits<T>::digits);
-        const double low = std::is_signed_v<T> ? -high : 0.0;
-        if (std::isfinite(v) && std::trunc(v) == v && v >= low && v < high) {
-            out = static_cast<T>(v);
-            return true;
-        }
+        uint64_t v = 0;
+        if (!read_unsigned(j, v, Limits::max(), Limits::digits, ctx))
+            return false;
+        out = static_cast<T>(v);
     }
-    integer_error(j, std::to_string(std::numeric_limits<T>::min()), std::to_string(std::numeric_limits<T>::max()), ctx);
-    return false;
+    return true;
 }
 
+bool is_null(const Json& j);
+bool is_number(const Json& j);
+// A list's length; false after reporting when `j` is not a list.
+bool read_list_size(const Json& j, size_t& size, ContentContext& ctx);
+const Json& list_item(const Json& j, size_t index);
+// An enumeration value by name (`type` may be null when the enumeration is not
+// registered); reports what was expected otherwise.
+bool read_enum_name(const Json& j, const TypeInfo* type, int64_t& out, ContentContext& ctx);
+// {"asset": "LevelManager"} or null (`out` null, true).
+bool read_asset_reference(const Json& j, const std::type_index& type, Asset*& out, ContentContext& ctx);
 bool read_floats(const Json& j, float* out, int count, ContentContext& ctx);
 bool read_arg(const Json& j, Arg& out, ContentContext& ctx);
 // "@Path#Type" -> the object, and the component type name after '#' (may be empty).
@@ -161,15 +163,7 @@ T arg_as(const Arg& arg)
 
 template <>
 struct FieldCodec<bool> {
-    static bool read(bool& out, const Json& j, ContentContext& ctx)
-    {
-        if (!j.is_boolean()) {
-            ctx.error("expected true or false, got " + internal::json_kind(j));
-            return false;
-        }
-        out = j.get<bool>();
-        return true;
-    }
+    static bool read(bool& out, const Json& j, ContentContext& ctx);
 };
 
 template <class T>
@@ -192,23 +186,14 @@ struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v
 
 template <>
 struct FieldCodec<std::string> {
-    static bool read(std::string& out, const Json& j, ContentContext& ctx)
-    {
-        if (!j.is_string()) {
-            ctx.error("expected a string, got " + internal::json_kind(j));
-            return false;
-        }
-        out = j.get<std::string>();
-        return true;
-    }
+    static bool read(std::string& out, const Json& j, ContentContext& ctx);
 };
 
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
     static bool read(T& out, const Json& j, ContentContext& ctx)
     {
-        const TypeInfo* type = TypeRegistry::instance().find<T>();
-        if (j.is_number()) {
+        if (internal::is_number(j)) {
             // By value: any value the enumeration's underlying type holds (flags
             // combine), nothing that would wrap.
             std::underlying_type_t<T> value{};
@@ -218,12 +203,10 @@ struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
             return true;
         }
         int64_t value = 0;
-        if (j.is_string() && type && type->enum_value(j.get<std::string>(), value)) {
-            out = static_cast<T>(value);
-            return true;
-        }
-        ctx.error("expected a value of " + (type ? type->name() : std::string("the enumeration")) + ", got " + internal::quote(j));
-        return false;
+        if (!internal::read_enum_name(j, TypeRegistry::instance().find<T>(), value, ctx))
+            return false;
+        out = static_cast<T>(value);
+        return true;
     }
 };
 
@@ -259,7 +242,7 @@ struct FieldCodec<Ref<GameObject>> {
     static bool read(Ref<GameObject>& out, const Json& j, ContentContext& ctx)
     {
         std::string type;
-        if (j.is_null()) {
+        if (internal::is_null(j)) {
             out = nullptr;
             return true;
         }
@@ -273,7 +256,7 @@ template <class T>
 struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     static bool read(Ref<T>& out, const Json& j, ContentContext& ctx)
     {
-        if (j.is_null()) {
+        if (internal::is_null(j)) {
             out = nullptr;
             return true;
         }
@@ -309,52 +292,32 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Asset, T>>> {
     // {"asset": "LevelManager"}
     static bool read(Ref<T>& out, const Json& j, ContentContext& ctx)
     {
-        if (j.is_null()) {
-            out = nullptr;
-            return true;
-        }
-        if (!j.is_object() || !j.contains("asset") || !j["asset"].is_string()) {
-            ctx.error("expected {\"asset\": \"path\"}, got " + internal::quote(j));
-            return false;
-        }
-        Asset* asset = ctx.resolve_asset(j["asset"].get<std::string>(), std::type_index(typeid(T)));
+        Asset* asset = nullptr;
+        const bool ok = internal::read_asset_reference(j, std::type_index(typeid(T)), asset, ctx);
         out = static_cast<T*>(asset);
-        return asset != nullptr;
+        return ok;
     }
 };
 
 template <>
 struct FieldCodec<TemplateRef> {
     // {"template": "Menus/Gameover"}
-    static bool read(TemplateRef& out, const Json& j, ContentContext& ctx)
-    {
-        if (j.is_null()) {
-            out = nullptr;
-            return true;
-        }
-        if (!j.is_object() || !j.contains("template") || !j["template"].is_string()) {
-            ctx.error("expected {\"template\": \"path\"}, got " + internal::quote(j));
-            return false;
-        }
-        out = ctx.resolve_template(j["template"].get<std::string>());
-        return out != nullptr;
-    }
+    static bool read(TemplateRef& out, const Json& j, ContentContext& ctx);
 };
 
 template <class T>
 struct FieldCodec<std::vector<T>> {
     static bool read(std::vector<T>& out, const Json& j, ContentContext& ctx)
     {
-        if (!j.is_array()) {
-            ctx.error("expected a list, got " + internal::json_kind(j));
+        size_t size = 0;
+        if (!internal::read_list_size(j, size, ctx))
             return false;
-        }
-        std::vector<T> values(j.size());
+        std::vector<T> values(size);
         bool ok = true;
-        for (size_t i = 0; i < j.size(); ++i) {
+        for (size_t i = 0; i < size; ++i) {
             internal::PrefixedContext inner(ctx, internal::index_prefix(i));
             T value{};
-            if (FieldCodec<T>::read(value, j[i], inner))
+            if (FieldCodec<T>::read(value, internal::list_item(j, i), inner))
                 values[i] = std::move(value);
             else
                 ok = false;

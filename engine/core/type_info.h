@@ -5,7 +5,9 @@
 
 #include "engine/core/object.h"
 
-#include <nlohmann/json.hpp>
+// Only the declaration of the JSON value: readers that look inside a value include
+// <nlohmann/json.hpp> themselves, so components do not compile the library.
+#include <nlohmann/json_fwd.hpp>
 
 #include <functional>
 #include <memory>
