@@ -86,6 +86,8 @@ private:
     bool m_has_destination = false;
     glm::vec3 m_destination{0.0f};
     glm::vec3 m_written_position{0.0f}; // where the service last put the transform
+    glm::vec3 m_mesh_position{0.0f};    // the crowd's position it was put at
+    float m_mesh_offset = 0.0f;         // and the base offset then
     // Parameters last given to the crowd.
     float m_applied[5] = {-1.0f, -1.0f, -1.0f, -1.0f, -1.0f};
 };

@@ -380,6 +380,8 @@ bool NavigationService::place(NavAgent& agent, glm::vec3 position)
     apply_params(agent, true);
     agent.transform().set_position(stand(agent, snapped));
     agent.m_written_position = agent.transform().position();
+    agent.m_mesh_position = snapped;
+    agent.m_mesh_offset = agent.base_offset;
     if (agent.m_has_destination)
         request(agent, agent.m_destination);
     return true;
@@ -528,11 +530,19 @@ void NavigationService::update(float dt)
             m_crowd->requestMoveVelocity(a->m_crowd_index, zero);
         }
 
-        Transform& t = a->transform();
-        t.set_position(stand(*a, gl(ag->npos)));
-        a->m_written_position = t.position();
         const glm::vec2 flat_velocity(ag->vel[0], ag->vel[2]);
-        if (a->update_rotation && glm::length(flat_velocity) > 0.1f) {
+        // A standing agent (where it was put last frame, not turning) costs nothing more.
+        const glm::vec3 mesh_position = gl(ag->npos);
+        const bool turning = a->update_rotation && glm::length(flat_velocity) > 0.1f;
+        Transform& t = a->transform();
+        if (mesh_position == a->m_mesh_position && a->base_offset == a->m_mesh_offset && !turning &&
+            t.position() == a->m_written_position)
+            continue;
+        a->m_mesh_position = mesh_position;
+        a->m_mesh_offset = a->base_offset;
+        t.set_position(stand(*a, mesh_position));
+        a->m_written_position = t.position();
+        if (turning) {
             const float want = std::atan2(flat_velocity.x, flat_velocity.y);
             const glm::vec3 f = t.forward();
             const float have = std::atan2(f.x, f.z);
