@@ -69,25 +69,32 @@ ENGINE_REGISTER(Caller, "Bench.Caller") { r.method("Fire", &Caller::Fire); }
 
 HUNT_BENCH("delayed_calls")
 {
-    const int total = 1'000'000, frames = 600, callers = 1000;
+    const int total = 1'000'000, frames = 600, callers = 1000, passes = 3;
     engine::Engine engine;
     std::vector<Caller*> list;
     for (int i = 0; i < callers; ++i)
         list.push_back(&engine.create_object("c").add_component<Caller>());
     engine::RandomSource rng(3);
-    g_calls_run = 0;
-    const int per_frame = total / frames + 1;
-    int scheduled = 0;
-    double start = bench::now_seconds();
-    for (int f = 0; scheduled < total || engine.delayed_calls().size() > 0; ++f) {
-        for (int k = 0; k < per_frame && scheduled < total; ++k, ++scheduled)
-            list[static_cast<size_t>(scheduled % callers)]->invoke("Fire", rng.range(0.0f, 1.0f));
-        engine.step();
-        if (f > frames * 4)
-            break;
+    // Three passes on one engine: the median is printed, and the first (while the
+    // queue's memory is still being made) beside it.
+    std::vector<double> ns;
+    for (int pass = 0; pass < passes; ++pass) {
+        g_calls_run = 0;
+        const int per_frame = total / frames + 1;
+        int scheduled = 0;
+        double start = bench::now_seconds();
+        for (int f = 0; scheduled < total || engine.delayed_calls().size() > 0; ++f) {
+            for (int k = 0; k < per_frame && scheduled < total; ++k, ++scheduled)
+                list[static_cast<size_t>(scheduled % callers)]->invoke("Fire", rng.range(0.0f, 1.0f));
+            engine.step();
+            if (f > frames * 4)
+                break;
+        }
+        ns.push_back((bench::now_seconds() - start) * 1e9 / total);
     }
-    double seconds = bench::now_seconds() - start;
-    bench::line("delayed_calls", total, {{"ns_per_call", seconds * 1e9 / total}, {"ran", double(g_calls_run)}});
+    const double first = ns.front();
+    std::sort(ns.begin(), ns.end());
+    bench::line("delayed_calls", total, {{"ns_per_call", ns[ns.size() / 2]}, {"first_pass_ns", first}, {"ran", double(g_calls_run)}});
 }
 
 // ---------------------------------------------------------------------------

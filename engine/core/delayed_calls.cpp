@@ -28,6 +28,38 @@ void sort_by_due(Entry* first, Entry* last)
 }
 } // namespace
 
+void DelayedCalls::append(ChunkList& list, const Entry& e)
+{
+    if (list.tail < 0 || m_chunks[static_cast<size_t>(list.tail)].count == chunk_entries) {
+        int32_t fresh;
+        if (!m_free_chunks.empty()) {
+            fresh = m_free_chunks.back();
+            m_free_chunks.pop_back();
+        } else {
+            fresh = static_cast<int32_t>(m_chunks.size());
+            m_chunks.emplace_back();
+        }
+        Chunk& c = m_chunks[static_cast<size_t>(fresh)];
+        c.count = 0;
+        c.next = -1;
+        if (list.tail < 0)
+            list.head = fresh;
+        else
+            m_chunks[static_cast<size_t>(list.tail)].next = fresh;
+        list.tail = fresh;
+    }
+    Chunk& c = m_chunks[static_cast<size_t>(list.tail)];
+    c.entries[c.count++] = e;
+    ++list.size;
+}
+
+void DelayedCalls::release(ChunkList& list)
+{
+    for (int32_t i = list.head; i >= 0; i = m_chunks[static_cast<size_t>(i)].next)
+        m_free_chunks.push_back(i);
+    list = {};
+}
+
 void DelayedCalls::place(const Entry& e)
 {
     const int64_t bucket = std::max(bucket_of(e.due), m_bucket);
@@ -37,7 +69,7 @@ void DelayedCalls::place(const Entry& e)
             m_late_sorted = false;
         m_late.push_back(e);
     } else if (ahead < buckets) {
-        m_wheel[static_cast<size_t>(bucket % buckets)].push_back(e);
+        append(m_wheel[static_cast<size_t>(bucket % buckets)], e);
         ++m_on_wheel;
     } else {
         m_far.push_back({e, m_far_sequence++});
@@ -72,13 +104,13 @@ void DelayedCalls::enter_bucket(int64_t bucket)
         const Entry e = m_far.back().entry;
         m_far.pop_back();
         if (bucket_of(e.due) <= bucket) {
-            list.push_back(e);
+            append(list, e);
             ++m_on_wheel;
         } else {
             place(e);
         }
     }
-    const size_t n = list.size();
+    const size_t n = list.size;
     if (n == 0)
         return;
     m_on_wheel -= n;
@@ -90,14 +122,19 @@ void DelayedCalls::enter_bucket(int64_t bucket)
         const int64_t s = static_cast<int64_t>(e.due * double(buckets_per_second * sub_slots)) - base;
         return static_cast<size_t>(std::clamp<int64_t>(s, 0, sub_slots - 1));
     };
-    for (const Entry& e : list)
-        ++counts[sub_slot(e) + 1];
+    auto for_each_in_list = [&](auto&& f) {
+        for (int32_t i = list.head; i >= 0; i = m_chunks[static_cast<size_t>(i)].next) {
+            const Chunk& c = m_chunks[static_cast<size_t>(i)];
+            for (uint32_t k = 0; k < c.count; ++k)
+                f(c.entries[k]);
+        }
+    };
+    for_each_in_list([&](const Entry& e) { ++counts[sub_slot(e) + 1]; });
     for (size_t i = 1; i <= size_t(sub_slots); ++i)
         counts[i] += counts[i - 1];
     m_current.resize(n);
-    for (const Entry& e : list)
-        m_current[counts[sub_slot(e)]++] = e;
-    list.clear();
+    for_each_in_list([&](const Entry& e) { m_current[counts[sub_slot(e)]++] = e; });
+    release(list);
     sort_by_due(m_current.data(), m_current.data() + n);
 }
 
@@ -109,8 +146,11 @@ void DelayedCalls::for_each_entry(F&& f)
     for (size_t i = m_late_next; i < m_late.size(); ++i)
         f(m_late[i]);
     for (auto& list : m_wheel)
-        for (auto& e : list)
-            f(e);
+        for (int32_t i = list.head; i >= 0; i = m_chunks[static_cast<size_t>(i)].next) {
+            Chunk& c = m_chunks[static_cast<size_t>(i)];
+            for (uint32_t k = 0; k < c.count; ++k)
+                f(c.entries[k]);
+        }
     for (auto& e : m_far)
         f(e.entry);
     for (auto& e : m_made_in_step)
@@ -147,8 +187,9 @@ void DelayedCalls::clear()
     m_late.clear();
     m_late_next = 0;
     m_late_sorted = true;
-    for (auto& list : m_wheel)
-        list.clear();
+    m_wheel.fill({});
+    m_chunks.clear();
+    m_free_chunks.clear();
     m_on_wheel = 0;
     m_far.clear();
     m_made_in_step.clear();

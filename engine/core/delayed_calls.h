@@ -14,7 +14,8 @@
 // insertion pass over the nearly sorted result) and runs it in order. Every list
 // keeps scheduling order among equal due times, so the sorts are stable and need no
 // sequence number. Calls further out wait in a heap and move onto the wheel as it
-// turns.
+// turns. The buckets' lists are chunks from one pool, reused most recently freed
+// first, so appends write memory a sort has just read.
 
 #include "engine/core/object.h"
 #include "engine/core/type_info.h"
@@ -78,7 +79,24 @@ private:
     size_t m_late_next = 0;
     bool m_late_sorted = true;
     // The next 255 buckets, by bucket modulo 256 (the current one's slot stays empty).
-    std::array<std::vector<Entry>, buckets> m_wheel;
+    // A bucket is a list of chunks from one pool; a sorted bucket's chunks go back on
+    // top of the free stack, so the next appends write memory that is still cached.
+    static constexpr size_t chunk_entries = 64;
+    struct Chunk {
+        std::array<Entry, chunk_entries> entries;
+        uint32_t count = 0;
+        int32_t next = -1;
+    };
+    struct ChunkList {
+        int32_t head = -1;
+        int32_t tail = -1;
+        size_t size = 0;
+    };
+    void append(ChunkList& list, const Entry& e);
+    void release(ChunkList& list);
+    std::array<ChunkList, buckets> m_wheel;
+    std::vector<Chunk> m_chunks;
+    std::vector<int32_t> m_free_chunks;
     size_t m_on_wheel = 0;
     std::vector<FarEntry> m_far; // a min-heap on (due, sequence): beyond the wheel
     uint64_t m_far_sequence = 0;
