@@ -1,6 +1,7 @@
 // `hunt serve` run as an operator runs it: the start-up errors it refuses with, and
 // a service that answers the game's requests and stops on SIGTERM.
 #include "tests/support/harness.h"
+#include "tests/support/hunt_process.h"
 #include "tests/support/web_server.h"
 
 #include <gtest/gtest.h>
@@ -35,82 +36,7 @@ struct Scratch {
     }
 };
 
-// `hunt serve ARGS` started with `env` added to its environment, its standard output
-// and error read through one pipe.
-class ServeProcess {
-public:
-    ServeProcess(std::vector<std::string> args, std::vector<std::pair<std::string, std::string>> env = {})
-    {
-        int fds[2];
-        if (::pipe(fds) != 0)
-            return;
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::dup2(fds[1], 1);
-            ::dup2(fds[1], 2);
-            ::close(fds[0]);
-            ::close(fds[1]);
-            for (auto& [name, value] : env)
-                ::setenv(name.c_str(), value.c_str(), 1);
-            std::vector<std::string> all{HUNT_BINARY};
-            all.insert(all.end(), args.begin(), args.end());
-            std::vector<char*> argv;
-            for (auto& a : all)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            ::execv(HUNT_BINARY, argv.data());
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        m_out = fds[0];
-    }
-    ~ServeProcess()
-    {
-        if (m_pid > 0 && !m_exited) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-        if (m_out >= 0)
-            ::close(m_out);
-    }
-
-    // Reads output until it holds `text` or `seconds` pass (or the process closes it).
-    bool wait_for(const std::string& text, double seconds = 10.0)
-    {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (m_output.find(text) == std::string::npos) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
-            if (left <= 0)
-                return false;
-            pollfd p{m_out, POLLIN, 0};
-            if (::poll(&p, 1, static_cast<int>(left)) <= 0)
-                return false;
-            char buffer[4096];
-            const ssize_t n = ::read(m_out, buffer, sizeof buffer);
-            if (n <= 0)
-                return false;
-            m_output.append(buffer, static_cast<size_t>(n));
-        }
-        return true;
-    }
-    // Waits for the exit and returns its status (-1: killed by a signal).
-    int exit_code()
-    {
-        wait_for("\x01", 10.0); // reads to the end of the output
-        int status = 0;
-        ::waitpid(m_pid, &status, 0);
-        m_exited = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    void signal(int sig) { ::kill(m_pid, sig); }
-    const std::string& output() const { return m_output; }
-
-private:
-    pid_t m_pid = -1;
-    int m_out = -1;
-    bool m_exited = false;
-    std::string m_output;
-};
+using ServeProcess = test::HuntProcess;
 
 TEST(Serve, RefusesToStartWithWhatIsWrong)
 {

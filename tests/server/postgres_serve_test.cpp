@@ -5,6 +5,7 @@
 #ifdef HUNT_HAVE_LIBPQ
 
 #include "postgres_test_server.h"
+#include "tests/support/hunt_process.h"
 
 #include <httplib.h>
 
@@ -25,77 +26,7 @@ namespace {
 
 using test::PostgresTestServer;
 
-// The real program with `args`, its standard output and error read through one pipe.
-class Hunt {
-public:
-    explicit Hunt(std::vector<std::string> args)
-    {
-        args.insert(args.begin(), HUNT_BINARY);
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        int fds[2];
-        if (::pipe(fds) != 0)
-            return;
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::dup2(fds[1], 1);
-            ::dup2(fds[1], 2);
-            ::close(fds[0]);
-            ::close(fds[1]);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        m_out = fds[0];
-    }
-    ~Hunt()
-    {
-        if (m_pid > 0 && !m_exited) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-        if (m_out >= 0)
-            ::close(m_out);
-    }
-
-    // Reads until the output matches `pattern`, the output ends or 20 s pass.
-    bool wait_for(const std::regex& pattern, std::smatch* found = nullptr)
-    {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        std::smatch local;
-        while (!std::regex_search(m_output, found ? *found : local, pattern)) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-            pollfd p{m_out, POLLIN, 0};
-            if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0)
-                return false;
-            char buffer[4096];
-            ssize_t n = ::read(m_out, buffer, sizeof buffer);
-            if (n <= 0)
-                return false;
-            m_output.append(buffer, static_cast<std::size_t>(n));
-        }
-        return true;
-    }
-    // Reads the output to its end and returns the exit status (-1: a signal).
-    int exit_code()
-    {
-        wait_for(std::regex("\\x01$"));
-        int status = 0;
-        ::waitpid(m_pid, &status, 0);
-        m_exited = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    void signal(int sig) { ::kill(m_pid, sig); }
-    const std::string& output() const { return m_output; }
-
-private:
-    pid_t m_pid = -1;
-    int m_out = -1;
-    bool m_exited = false;
-    std::string m_output;
-};
+using Hunt = test::HuntProcess;
 
 TEST(PostgresServe, KeepsTheGamesRecordsInPostgresWithoutShowingThePassword)
 {
