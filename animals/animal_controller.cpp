@@ -16,6 +16,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/prefs/pref_store.h"
 #include "state/constants.h"
+#include "state/content_names.h"
 #include "state/pref_keys.h"
 
 #include <glm/geometric.hpp>
@@ -128,7 +129,7 @@ void AnimalController::on_first_frame()
     invoke("getPlayer", 1.0f);
 }
 
-void AnimalController::getPlayer() { Myplayer = engine::find_with_tag("Player"); }
+void AnimalController::getPlayer() { Myplayer = engine::find_with_tag(Tags::Player); }
 
 engine::Animation* AnimalController::find_animation()
 {

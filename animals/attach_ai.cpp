@@ -8,6 +8,7 @@
 #include "engine/kit/first_person_player.h"
 #include "engine/media/animator.h"
 #include "engine/physics/collider.h"
+#include "state/content_names.h"
 
 ENGINE_REGISTER(AttachAI, "AttachAI")
 {
@@ -19,7 +20,7 @@ ENGINE_REGISTER(AttachAI, "AttachAI")
 
 void AttachAI::on_trigger_enter(engine::Collider& other)
 {
-    if (other.game_object().tag() != "Player")
+    if (other.game_object().tag() != Tags::Player)
         return;
     CustomAI* predator = customAI.get();
     if (!predator) {

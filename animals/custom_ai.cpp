@@ -9,6 +9,7 @@
 #include "engine/core/world.h"
 #include "engine/media/animator.h"
 #include "engine/physics/rigid_body.h"
+#include "state/content_names.h"
 
 #include <glm/glm.hpp>
 
@@ -45,7 +46,7 @@ void CustomAI::on_first_frame()
     if (rb)
         rb->set_kinematic(false);
 
-    Player = engine::find_with_tag("Player");
+    Player = engine::find_with_tag(Tags::Player);
     if (Player)
         transform().look_at(Player->transform().position());
     else

@@ -12,6 +12,7 @@
 #include "engine/ui/scrollbar.h"
 #include "engine/ui/text.h"
 #include "state/constants.h"
+#include "state/content_names.h"
 #include "state/pref_keys.h"
 #include "state/ui_manager.h"
 
@@ -96,7 +97,7 @@ void CarSelection::on_first_frame()
 {
     Constants::currentcar = 0;
 
-    carsparent = engine::find_with_tag("cars");
+    carsparent = engine::find_with_tag(Tags::cars);
     if (engine::GameObject* parent = carsparent.get()) {
         engine::Transform& row = parent->transform();
         cars.assign(row.child_count(), {});
@@ -303,6 +304,6 @@ void CarSelection::Back()
 
 void CarSelection::LoadScene()
 {
-    Constants::scenetoload = 2;
+    Constants::scenetoload = Scenes::Riding.build_index;
     UIManager::SceneToLoad();
 }

@@ -32,7 +32,7 @@ public:
     std::vector<engine::Ref<engine::GameObject>> cars;
     // A companion object per item, shown together with its item.
     std::vector<engine::Ref<engine::GameObject>> acc;
-    engine::Ref<engine::GameObject> carsparent; // the object tagged "cars" (found on the first frame)
+    engine::Ref<engine::GameObject> carsparent; // the object tagged `Tags::cars` (found on the first frame)
     std::vector<int32_t> carsprice;             // price of each item in coins
     std::vector<std::string> Names;             // name of each item
     // Each item's button; its third child (index 2) is the selection marker.

@@ -4,6 +4,7 @@
 #include "engine/core/world.h"
 #include "engine/prefs/pref_store.h"
 #include "menus/main_menus.h"
+#include "state/content_names.h"
 #include "state/pref_keys.h"
 
 using internal_menus::GameModeBase;
@@ -35,19 +36,19 @@ void GameModeBase<Menus>::open(int mode, const char* level_list)
 template <class Menus>
 void GameModeBase<Menus>::Mode1()
 {
-    open(1, "LevelSelection");
+    open(1, MenuTemplates::LevelSelection);
 }
 
 template <class Menus>
 void GameModeBase<Menus>::Mode2()
 {
-    open(2, "LevelSelection1");
+    open(2, MenuTemplates::LevelSelection1);
 }
 
 template <class Menus>
 void GameModeBase<Menus>::Back()
 {
-    Menus::InstantitatePrefab("MainMenu");
+    Menus::InstantitatePrefab(MenuTemplates::MainMenu);
     engine::destroy(game_object());
 }
 

@@ -10,6 +10,7 @@
 #include "engine/ui/text.h"
 #include "mission/gui_controller.h"
 #include "state/constants.h"
+#include "state/content_names.h"
 #include "state/pref_keys.h"
 #include "state/ui_manager.h"
 
@@ -237,6 +238,6 @@ void Gun_Selection::LoadScene() { engine::Engine::current().scenes().load_scene(
 
 void Gun_Selection::Back()
 {
-    UIManager::InstantitatePrefab("Loading");
-    engine::Engine::current().scenes().load_scene("MainMenu");
+    UIManager::InstantitatePrefab(MenuTemplates::Loading);
+    engine::Engine::current().scenes().load_scene(Scenes::MainMenu.name);
 }

@@ -7,6 +7,7 @@
 #include "engine/ui/text.h"
 #include "services/kill_record.h"
 #include "state/constants.h"
+#include "state/content_names.h"
 #include "state/ui_manager.h"
 
 #include <charconv>
@@ -56,10 +57,10 @@ void levelInfo::OnClickbtn()
         engine::Log::error("level button " + game_object().path() + ": \"" + label + "\" is not a level number");
         return;
     }
-    UIManager::InstantitatePrefab("Loading");
+    UIManager::InstantitatePrefab(MenuTemplates::Loading);
     Constants::currentlevel = *level;
     Constants::CurrentSelectedMode = GamePlayMode::Story;
-    engine::Engine::current().scenes().load_scene("WeaponSelection");
+    engine::Engine::current().scenes().load_scene(Scenes::WeaponSelection.name);
 }
 
 engine::Routine levelInfo::Upload(std::string LevelNo) { return KillRecord::Upload(std::move(LevelNo)); }

@@ -14,6 +14,7 @@
 #include "mission/gui_controller.h"
 #include "mission/level_maps.h"
 #include "state/constants.h"
+#include "state/content_names.h"
 #include "state/level_manager.h"
 #include "state/ui_manager.h"
 
@@ -136,9 +137,9 @@ void LevelSelection::SetModes(bool b)
 {
     if (b) {
         Constants::Key_ModeSelection = Constants::Key_LevelLockDesert;
-        GUI_Controller::SceneToLoad = "Desert Hunting";
+        GUI_Controller::SceneToLoad = Scenes::DesertHunting.name;
     } else {
-        GUI_Controller::SceneToLoad = "Free Hunting";
+        GUI_Controller::SceneToLoad = Scenes::FreeHunting.name;
         Constants::Key_ModeSelection = Constants::Key_LevelLockIndustry;
     }
     auto& scenes = engine::Engine::current().scenes();
@@ -147,7 +148,7 @@ void LevelSelection::SetModes(bool b)
 
 void LevelSelection::SelectLevel(int levelno)
 {
-    UIManager::InstantitatePrefab("Loading");
+    UIManager::InstantitatePrefab(MenuTemplates::Loading);
     click_sound();
     Constants::currentlevel = levelno;
     for (size_t j = 0; j < buttons.size(); ++j) {
@@ -175,7 +176,7 @@ void LevelSelection::SelectLevel(int levelno)
 
 void LevelSelection::Back()
 {
-    engine::Engine::current().scenes().load_scene("MainMenu");
-    UIManager::InstantitatePrefab("Loading");
+    engine::Engine::current().scenes().load_scene(Scenes::MainMenu.name);
+    UIManager::InstantitatePrefab(MenuTemplates::Loading);
     click_sound();
 }

@@ -19,6 +19,7 @@
 #include "mission/gui_controller.h"
 #include "services/adds_mobile_control.h"
 #include "state/constants.h"
+#include "state/content_names.h"
 #include "state/pref_keys.h"
 
 #include <stdexcept>
@@ -98,7 +99,7 @@ void MainMenuOps::ReloadCoins()
     label->set_text("$" + std::to_string(engine::Prefs::get_int(PrefKeys::score)));
 }
 
-void MainMenuOps::scenetoload() { engine::Engine::current().scenes().load_scene_async(2); }
+void MainMenuOps::scenetoload() { engine::Engine::current().scenes().load_scene_async(Scenes::Riding.build_index); }
 
 void MainMenuOps::show(const engine::Ref<engine::GameObject>& panel, bool on, const char* field)
 {
@@ -131,7 +132,7 @@ void MainMenuOps::open_url(const std::string& url) { engine::Application::open_u
 void MainMenuOps::start_music_and_canvas()
 {
     // Without a tagged object the source set in the scene (if any) stays.
-    if (engine::GameObject* music = engine::find_with_tag("menumusic")) {
+    if (engine::GameObject* music = engine::find_with_tag(Tags::menumusic)) {
         bgmusic = music->get_component<engine::AudioSource>();
         if (!bgmusic)
             engine::Log::error(describe() + ": the object tagged 'menumusic' has no audio source");
@@ -255,21 +256,21 @@ void MainMenus::on_first_frame()
 void MainMenus::missionSelection()
 {
     click();
-    UIManager::InstantitatePrefab("LevelSelection");
+    UIManager::InstantitatePrefab(MenuTemplates::LevelSelection);
     engine::destroy(game_object().transform().root().game_object());
 }
 
 void MainMenus::PlayEndlessMode()
 {
     loading();
-    engine::Engine::current().scenes().load_scene(2);
+    engine::Engine::current().scenes().load_scene(Scenes::Riding.build_index);
 }
 
 void MainMenus::PlayEndlessZombieMode()
 {
     loading();
     Constants::CurrentSelectedMode = GamePlayMode::Zombie;
-    engine::Engine::current().scenes().load_scene(2);
+    engine::Engine::current().scenes().load_scene(Scenes::Riding.build_index);
 }
 
 void MainMenus::waponSelection()
@@ -314,7 +315,7 @@ void MainMenus::Hunt()
 {
     click();
     loading();
-    choose(GamePlayMode::ContractKilling, "LevelSelection", nullptr);
+    choose(GamePlayMode::ContractKilling, Scenes::LevelSelection.name, nullptr);
     AddsMobileControl::request_standard_video();
 }
 
@@ -322,7 +323,7 @@ void MainMenus::PlayContractKill()
 {
     loading();
     click();
-    choose(GamePlayMode::ContractKilling, "WeaponSelection", "Desert Hunting");
+    choose(GamePlayMode::ContractKilling, Scenes::WeaponSelection.name, Scenes::DesertHunting.name);
     AddsMobileControl::request_standard_video();
 }
 
@@ -330,7 +331,7 @@ void MainMenus::PlayEndlessRunner()
 {
     loading();
     click();
-    choose(GamePlayMode::EndlessRunning, "WeaponSelection", "Level3");
+    choose(GamePlayMode::EndlessRunning, Scenes::WeaponSelection.name, Scenes::Level3.name);
     AddsMobileControl::request_standard_video();
 }
 
@@ -339,21 +340,21 @@ void MainMenus::PlayFreeHunting()
     loading();
     click();
     AddsMobileControl::request_standard_video();
-    choose(GamePlayMode::FreeHunting, "WeaponSelection", "Free Hunting");
+    choose(GamePlayMode::FreeHunting, Scenes::WeaponSelection.name, Scenes::FreeHunting.name);
 }
 
 void MainMenus::PlayEndlessZombieMode()
 {
     loading();
     click();
-    choose(GamePlayMode::Zombie, "WeaponSelection", "Free Hunting");
+    choose(GamePlayMode::Zombie, Scenes::WeaponSelection.name, Scenes::FreeHunting.name);
 }
 
-void MainMenus::LoadSniperMode() { engine::Engine::current().scenes().load_scene("MainMenuSniper"); }
+void MainMenus::LoadSniperMode() { engine::Engine::current().scenes().load_scene(Scenes::MainMenuSniper.name); }
 
 void MainMenus::LoadDefaultMode()
 {
-    engine::Engine::current().scenes().load_scene("MainMenu");
+    engine::Engine::current().scenes().load_scene(Scenes::MainMenu.name);
     click();
 }
 

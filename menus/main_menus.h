@@ -32,6 +32,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "state/content_names.h"
 #include "state/game_play_mode.h"
 #include "state/ui_manager.h"
 
@@ -54,7 +55,7 @@ void click_through(const engine::Object* who);
 // What both menus share, whatever manager they click through.
 class MainMenuOps : public engine::Behaviour {
 public:
-    engine::Ref<engine::AudioSource> bgmusic; // menu music; looked up by the "menumusic" tag at start
+    engine::Ref<engine::AudioSource> bgmusic; // menu music; looked up by the `Tags::menumusic` tag at start
     engine::Ref<engine::GameObject> mainmenu; // the main panel
     engine::Ref<engine::GameObject> privacy;  // the privacy notice panel
     engine::Ref<engine::Text> score;          // coin balance label
@@ -91,7 +92,7 @@ template <class Menus, MenuKind Kind>
 class MainMenuBase : public MainMenuOps {
 public:
     // Opens the settings panel ("Menus/Settings").
-    void OpenSettings() { Menus::InstantitatePrefab("Settings"); }
+    void OpenSettings() { Menus::InstantitatePrefab(MenuTemplates::Settings); }
     void settings() { click(); }
     void quit() { click(); }
     void Quit();
@@ -107,7 +108,7 @@ protected:
     // The button sound of the scene's menu manager.
     void click();
     // The full-screen loading overlay ("Menus/Loading").
-    static void loading() { Menus::InstantitatePrefab("Loading"); }
+    static void loading() { Menus::InstantitatePrefab(MenuTemplates::Loading); }
 };
 
 } // namespace internal_menus

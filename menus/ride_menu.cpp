@@ -5,6 +5,7 @@
 #include "engine/core/reflection.h"
 #include "menus/main_menus.h"
 #include "state/constants.h"
+#include "state/content_names.h"
 #include "state/ui_manager.h"
 
 ENGINE_REGISTER(RideMenu, "RideMenu")
@@ -22,7 +23,7 @@ void RideMenu::RideCourse(int level)
         return;
     }
     internal_menus::click_through<UIManager>(this);
-    UIManager::InstantitatePrefab("Loading");
+    UIManager::InstantitatePrefab(MenuTemplates::Loading);
     Constants::currentlevel = level;
     Constants::CurrentSelectedMode = GamePlayMode::Story;
     engine::Engine::current().scenes().load_scene(riding_scene);
@@ -35,6 +36,6 @@ void RideMenu::Endless() { Constants::CurrentSelectedMode = GamePlayMode::Endles
 void RideMenu::Hunting()
 {
     internal_menus::click_through<UIManager>(this);
-    UIManager::InstantitatePrefab("Loading");
+    UIManager::InstantitatePrefab(MenuTemplates::Loading);
     engine::Engine::current().scenes().load_scene(hunting_menu);
 }

@@ -14,13 +14,14 @@
 // - `Hunting()`: the hunting main menu "MainMenuSniper", with the overlay and the click.
 
 #include "engine/core/component.h"
+#include "state/content_names.h"
 
 class RideMenu final : public engine::Behaviour {
 public:
     // The build index of the riding scene.
-    static constexpr int riding_scene = 2;
+    static constexpr int riding_scene = Scenes::Riding.build_index;
     // The hunting main menu.
-    static constexpr const char* hunting_menu = "MainMenuSniper";
+    static constexpr const char* hunting_menu = Scenes::MainMenuSniper.name;
 
     void RideCourse(int level);
     void Ride();

@@ -4,13 +4,14 @@
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"
 #include "mission/gameover.h"
+#include "state/content_names.h"
 
 ENGINE_REGISTER(DragonCounter, "DragonCounter") { r.method("LevelComplete", &DragonCounter::LevelComplete); }
 
 void DragonCounter::LevelComplete()
 {
     engine::Log::info("Called");
-    engine::Ref<engine::GameObject> menu = engine::instantiate("Menus/Gameover");
+    engine::Ref<engine::GameObject> menu = engine::instantiate(MenuTemplates::path(MenuTemplates::Gameover));
     engine::GameObject* object = menu.get();
     if (!object)
         return; // the loader has reported the missing template

@@ -24,6 +24,7 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/time.h"
+#include "state/content_names.h"
 #include "state/ui_manager.h"
 
 #include <cstdint>
@@ -93,7 +94,7 @@ public:
     }
 
 protected:
-    void open_level_fail_menu() override { Menus::InstantitatePrefab("LevelFailMenu"); }
+    void open_level_fail_menu() override { Menus::InstantitatePrefab(MenuTemplates::LevelFailMenu); }
 };
 
 template <class Self, class Menus>

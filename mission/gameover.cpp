@@ -12,6 +12,7 @@
 #include "services/adds_mobile_control.h"
 #include "services/kill_record.h"
 #include "state/constants.h"
+#include "state/content_names.h"
 #include "state/pref_keys.h"
 #include "state/ui_manager.h"
 
@@ -111,7 +112,7 @@ void Gameover::Next()
         return;
     }
     const int next = Constants::currentlevel + 1;
-    engine::instantiate("Menus/Loading");
+    engine::instantiate(MenuTemplates::path(MenuTemplates::Loading));
     Constants::SelectedAnimals.clear();
     if (next >= 1 && next <= static_cast<int>(levels->Levels.size())) {
         Constants::currentlevel = next;
@@ -128,22 +129,22 @@ void Gameover::Next()
 
 void Gameover::MainMenu()
 {
-    engine::instantiate("Menus/Loading");
-    load_scene("MainMenu");
+    engine::instantiate(MenuTemplates::path(MenuTemplates::Loading));
+    load_scene(Scenes::MainMenu.name);
     engine::destroy(game_object());
     AddsMobileControl::request_standard_video();
 }
 
 void Gameover::Restart()
 {
-    engine::instantiate("Menus/Loading");
+    engine::instantiate(MenuTemplates::path(MenuTemplates::Loading));
     load_scene(engine::Engine::current().scenes().active_scene_name());
-    UIManager::InstantitatePrefab("Loading");
+    UIManager::InstantitatePrefab(MenuTemplates::Loading);
     engine::destroy(game_object());
     AddsMobileControl::request_standard_video();
 }
 
-void Gameover::OpenSettings() { UIManager::InstantitatePrefab("Settings"); }
+void Gameover::OpenSettings() { UIManager::InstantitatePrefab(MenuTemplates::Settings); }
 
 void Gameover::SwithchMode() { MainMenu(); }
 

@@ -21,6 +21,7 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
+#include "state/content_names.h"
 #include "state/level_manager.h"
 
 #include <string>
@@ -61,7 +62,7 @@ public:
     engine::Routine Upload(std::string LevelNo);
 
     // The scene Next opens after the last level of a map.
-    static constexpr const char* after_last_level_scene = "LevelSelection";
+    static constexpr const char* after_last_level_scene = Scenes::LevelSelection.name;
 
 protected:
     // The catalogue of the map being played; null (logged) when it is not set.

@@ -6,13 +6,14 @@
 #include "engine/core/time.h"
 #include "engine/prefs/pref_store.h"
 #include "state/coins.h"
+#include "state/content_names.h"
 #include "state/pref_keys.h"
 
 #include <cmath>
 
 engine::Ref<GUI_Controller> GUI_Controller::This;
 std::string GUI_Controller::hint = "Testing ";
-std::string GUI_Controller::SceneToLoad = "Desert Hunting";
+std::string GUI_Controller::SceneToLoad = Scenes::DesertHunting.name;
 bool GUI_Controller::gameover = true;
 bool GUI_Controller::pause = false;
 bool GUI_Controller::timerstop = false;

@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "mission/gui_controller.h"
 #include "services/adds_mobile_control.h"
+#include "state/content_names.h"
 #include "state/ui_manager.h"
 
 using SniperMode::PausePanel;
@@ -26,7 +27,7 @@ void PausePanel::on_first_frame()
     AddsMobileControl::request_standard_video();
 }
 
-void PausePanel::OpenSettings() { SniperMode::UIManager::InstantitatePrefab("Settings"); }
+void PausePanel::OpenSettings() { SniperMode::UIManager::InstantitatePrefab(MenuTemplates::Settings); }
 
 void PausePanel::Restart()
 {
@@ -38,7 +39,7 @@ void PausePanel::Restart()
 
 void PausePanel::MainhMenu()
 {
-    engine::Engine::current().scenes().load_scene("MainMenu");
+    engine::Engine::current().scenes().load_scene(Scenes::MainMenu.name);
     engine::Time::set_scale(1.0f);
     engine::destroy(game_object());
     AddsMobileControl::request_standard_video();

@@ -14,6 +14,7 @@
 #include "engine/ui/text.h"
 #include "mission/gui_controller.h"
 #include "state/constants.h"
+#include "state/content_names.h"
 
 #include <cmath>
 
@@ -101,7 +102,7 @@ void UiReference::on_first_frame()
 void UiReference::on_frame()
 {
     if (engine::TouchInput::button_down("Pause"))
-        engine::instantiate("Menus/PauseMenu");
+        engine::instantiate(MenuTemplates::path(MenuTemplates::PauseMenu));
 }
 
 void UiReference::Init() { outlinesystemobj = main_camera_outline(); }

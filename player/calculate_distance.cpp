@@ -6,6 +6,7 @@
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/ui/text.h"
+#include "state/content_names.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,7 +37,7 @@ std::string calculateDistance::format_kilometres(float metres)
 void calculateDistance::on_first_frame()
 {
     distancetext = game_object().get_component<engine::Text>();
-    player = engine::find_with_tag("Player");
+    player = engine::find_with_tag(Tags::Player);
     if (!distancetext)
         engine::Log::error(describe() + ": no Text on this object to show the distance on");
     if (!player)

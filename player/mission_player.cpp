@@ -5,13 +5,14 @@
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"
 #include "mission/gameover.h"
+#include "state/content_names.h"
 
 ENGINE_REGISTER(MissionPlayer, "MissionPlayer") { r.base<engine::FirstPersonPlayer>(); }
 
 engine::Routine MissionPlayer::death_routine()
 {
     play_death_effects();
-    engine::Ref<engine::GameObject> menu = engine::instantiate("Menus/Gameover");
+    engine::Ref<engine::GameObject> menu = engine::instantiate(MenuTemplates::path(MenuTemplates::Gameover));
     if (!menu)
         co_return; // the missing template is logged by instantiate
     if (auto* gameover = menu->get_component<Gameover>())

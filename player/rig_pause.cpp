@@ -6,12 +6,11 @@
 #include "engine/core/world.h"
 #include "engine/kit/first_person_player.h"
 #include "engine/kit/touch_input.h"
+#include "state/content_names.h"
 
 ENGINE_REGISTER(RigPause, "RigPause") { }
 
 namespace {
-constexpr const char* pause_menu_template = "Menus/PauseMenu";
-constexpr const char* main_menu_scene = "MainMenu";
 constexpr const char* default_pause_button = "Pause";
 } // namespace
 
@@ -24,12 +23,12 @@ bool RigPause::pause_requested() const
     if (pause_input)
         return true;
     return engine::TouchInput::key_down(engine::Key::Escape) &&
-           engine::Engine::current().scenes().active_scene_name() != main_menu_scene;
+           engine::Engine::current().scenes().active_scene_name() != Scenes::MainMenu.name;
 }
 
 void RigPause::on_frame()
 {
     if (m_pause_menu || !pause_requested())
         return;
-    m_pause_menu = engine::instantiate(pause_menu_template);
+    m_pause_menu = engine::instantiate(MenuTemplates::path(MenuTemplates::PauseMenu));
 }

@@ -9,6 +9,7 @@
 #include "engine/platform/platform.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "state/content_names.h"
 
 ENGINE_REGISTER(loadnext, "loadnext")
 {
@@ -56,7 +57,7 @@ void loadnext::on_frame()
 
 void loadnext::loadmenu()
 {
-    engine::Engine::current().scenes().load_scene_async(1);
+    engine::Engine::current().scenes().load_scene_async(Scenes::MainMenuSniper.build_index);
     set_enabled(false);
     BG->set_enabled(true);
 }

@@ -11,6 +11,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "services/api_caller.h"
+#include "state/content_names.h"
 #include "state/pref_keys.h"
 
 ENGINE_REGISTER(SplashScreen, "SplashScreen")
@@ -46,7 +47,7 @@ void SplashScreen::StartVideo()
 
 void SplashScreen::loadmenu()
 {
-    engine::Engine::current().scenes().load_scene_async(1);
+    engine::Engine::current().scenes().load_scene_async(Scenes::MainMenuSniper.build_index);
     set_enabled(false);
     BG->set_enabled(true);
 }

@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/media/audio.h"
 #include "state/constants.h"
+#include "state/content_names.h"
 
 using internal_state::MenuManagerOps;
 
@@ -31,7 +32,7 @@ ENGINE_REGISTER(SniperMode::UIManager, "SniperMode.UIManager") { r.base<MenuMana
 void MenuManagerOps::InstantitatePrefab(std::string InstantiateObject)
 {
     // A missing template is reported by the loader as a content error.
-    engine::instantiate("Menus/" + InstantiateObject);
+    engine::instantiate(MenuTemplates::path(InstantiateObject));
 }
 
 namespace {

@@ -7,11 +7,12 @@
 // Content: {"type": "lookcheckpoint"}; the build's tags list "checkpoint".
 
 #include "engine/core/component.h"
+#include "state/content_names.h"
 
 namespace internal_scenery {
 class CheckpointPointer : public engine::Behaviour {
 public:
-    static constexpr const char* checkpoint_tag = "checkpoint";
+    static constexpr const char* checkpoint_tag = Tags::checkpoint;
     void on_frame() override;
 };
 } // namespace internal_scenery

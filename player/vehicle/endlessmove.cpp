@@ -5,6 +5,7 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
+#include "state/content_names.h"
 
 namespace {
 template <class T>
@@ -35,9 +36,9 @@ void EndlessRoad::on_trigger_enter(engine::Collider& other)
             t.set_position(t.position() + glm::vec3{0.0f, 0.0f, patch_jump});
         }
     };
-    if (other.game_object().compare_tag("trigger1"))
+    if (other.game_object().compare_tag(Tags::trigger1))
         leap(patch1);
-    else if (other.game_object().compare_tag("trigger2"))
+    else if (other.game_object().compare_tag(Tags::trigger2))
         leap(patch2);
 }
 

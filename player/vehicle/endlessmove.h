@@ -20,8 +20,8 @@ namespace vehicle {
 class EndlessRoad : public engine::Behaviour {
 public:
     int32_t speed = 0;                       // units per second along the own forward axis
-    engine::Ref<engine::GameObject> patch1;  // moved on "trigger1"
-    engine::Ref<engine::GameObject> patch2;  // moved on "trigger2"
+    engine::Ref<engine::GameObject> patch1;  // moved on `Tags::trigger1`
+    engine::Ref<engine::GameObject> patch2;  // moved on `Tags::trigger2`
 
     // How far a patch jumps ahead, units along world Z.
     static constexpr float patch_jump = 135.0f;

@@ -13,6 +13,7 @@
 #include "engine/prefs/pref_store.h"
 #include "engine/ui/text.h"
 #include "state/constants.h"
+#include "state/content_names.h"
 #include "state/pref_keys.h"
 #include "state/ui_manager.h"
 
@@ -85,7 +86,7 @@ void CourseRules::crash(float fail_after)
 void CourseRules::on_first_frame()
 {
     if (engine::Prefs::get_int(PrefKeys::Mode) == checkpoint_mode) {
-        totalcheckpoint = static_cast<int32_t>(engine::find_all_with_tag("checkpoint").size());
+        totalcheckpoint = static_cast<int32_t>(engine::find_all_with_tag(Tags::checkpoint).size());
         const std::string name = "Level0" + std::to_string(Constants::currentlevel) + "(Clone)";
         level = engine::find(name);
         checkpoints.clear();
@@ -111,8 +112,8 @@ void CourseRules::on_first_frame()
         if (auto* text = checkpointtext.get())
             text->set_text(std::to_string(totalcheckpoint));
     }
-    cycletyre = audio_of_tag("cycletyre");
-    cycleneutral = audio_of_tag("cycleneutral");
+    cycletyre = audio_of_tag(Tags::cycletyre);
+    cycleneutral = audio_of_tag(Tags::cycleneutral);
     once = true;
 }
 
@@ -134,13 +135,13 @@ void CourseRules::react_to_ground(engine::Collider& ground)
     const auto& tag = ground.game_object().tag();
     const bool same_contact = m_reacted_to.get() == &ground;
     m_reacted_to = &ground;
-    if (tag == "hurdle") {
+    if (tag == Tags::hurdle) {
         Constants::hurdle = true;
         return;
     }
-    if ((tag != "tile" && tag != "bomb") || same_contact)
+    if ((tag != Tags::tile && tag != Tags::bomb) || same_contact)
         return; // nothing to do, or the same contact as in the previous frames
-    if (tag == "tile") {
+    if (tag == Tags::tile) {
         invoke("falltile", 1.0f);
         return;
     }
@@ -184,10 +185,10 @@ void CourseRules::on_collision_enter(const engine::Collision& collision)
         return;
     auto& other = *collision.collider;
     const auto& tag = other.game_object().tag();
-    if (tag == "hurdle") {
+    if (tag == Tags::hurdle) {
         other.set_enabled(false);
         crash(0.5f);
-    } else if (tag == "tile") {
+    } else if (tag == Tags::tile) {
         if (auto* body = body_of(other))
             body->set_kinematic(false);
     }
@@ -197,17 +198,17 @@ void CourseRules::on_trigger_enter(engine::Collider& other)
 {
     auto& object = other.game_object();
     const auto& tag = object.tag();
-    if (tag == "parking" && Constants::checkpointcounter >= totalcheckpoint)
+    if (tag == Tags::parking && Constants::checkpointcounter >= totalcheckpoint)
         invoke("LevelClearMenu", 1.0f);
-    if (tag == "hurdle")
+    if (tag == Tags::hurdle)
         crash(0.5f);
-    if (tag == "checkpoint" && once)
+    if (tag == Tags::checkpoint && once)
         take_checkpoint(object);
-    if (tag == "treefall")
+    if (tag == Tags::treefall)
         Constants::treefall = true;
-    if (tag == "bird")
+    if (tag == Tags::bird)
         play_bird_call();
-    if (tag == "fliptrigger") {
+    if (tag == Tags::fliptrigger) {
         if (auto* button = flipbutton.get())
             button->set_active(true);
         invoke("flipover", 2.0f);
@@ -217,7 +218,7 @@ void CourseRules::on_trigger_enter(engine::Collider& other)
 void CourseRules::take_checkpoint(engine::GameObject& checkpoint)
 {
     engine::destroy(checkpoint);
-    if (auto* item = engine::find_with_tag("item"))
+    if (auto* item = engine::find_with_tag(Tags::item))
         engine::destroy(*item);
     Constants::checkpointcounter += 1;
     totalcheckpoint -= 1;
@@ -259,7 +260,7 @@ void CourseRules::flipover()
 void CourseRules::falltile()
 {
     auto* tile = m_contact.get();
-    if (!tile || !tile->game_object().compare_tag("tile"))
+    if (!tile || !tile->game_object().compare_tag(Tags::tile))
         return;
     if (auto* body = body_of(*tile))
         body->set_kinematic(false);
@@ -272,7 +273,7 @@ void CourseRules::open_end_menu(const char* name)
     if (m_end_menu_opened)
         return;
     m_end_menu_opened = true;
-    if (std::string_view(name) == "LevelClearMenu")
+    if (std::string_view(name) == MenuTemplates::LevelClearMenu)
         engine::Prefs::set_int(PrefKeys::unlocklevels1, engine::Prefs::get_int(PrefKeys::unlocklevels1) + 1);
     Manager::InstantitatePrefab(name);
     engine::Time::set_scale(0.0f);

@@ -42,6 +42,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/type_info.h"
 #include "engine/physics/wheel_collider.h"
+#include "state/content_names.h"
 
 #include <cstdint>
 #include <vector>
@@ -117,8 +118,8 @@ private:
 template <class Manager>
 class PlayerControlTwin : public CourseRules {
 public:
-    void LevelClearMenu() { open_end_menu<Manager>("LevelClearMenu"); }
-    void LevelFailMenu() { open_end_menu<Manager>("LevelFailMenu"); }
+    void LevelClearMenu() { open_end_menu<Manager>(MenuTemplates::LevelClearMenu); }
+    void LevelFailMenu() { open_end_menu<Manager>(MenuTemplates::LevelFailMenu); }
 };
 
 } // namespace vehicle

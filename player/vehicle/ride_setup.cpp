@@ -12,6 +12,7 @@
 #include "player/vehicle/endlessmove.h"
 #include "player/vehicle/playercontrol.h"
 #include "state/constants.h"
+#include "state/content_names.h"
 #include "state/pref_keys.h"
 
 ENGINE_REGISTER(RideSetup, "RideSetup")
@@ -53,7 +54,7 @@ void RideSetup::on_first_frame() { invoke("StartRide", start_delay); }
 void RideSetup::StartRide()
 {
     onRideStart.invoke();
-    engine::GameObject* vehicle = engine::find_with_tag("Player");
+    engine::GameObject* vehicle = engine::find_with_tag(Tags::Player);
     if (!vehicle) {
         engine::Log::error(describe() + ": no vehicle (an object tagged \"Player\") to ride");
         return;

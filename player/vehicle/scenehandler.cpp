@@ -8,6 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/prefs/pref_store.h"
 #include "state/constants.h"
+#include "state/content_names.h"
 #include "state/pref_keys.h"
 
 #include <algorithm>
@@ -40,7 +41,7 @@ template class MenuScene<SniperMode::scenehandler>;
 
 void MenuSceneOps::on_first_frame()
 {
-    cam = engine::find_with_tag("MainCamera");
+    cam = engine::find_with_tag(Tags::MainCamera);
     if (engine::Prefs::get_int(PrefKeys::privacypolicy) == 0) {
         show(privacypolicy, true);
         show(mainmenu, false);
@@ -55,7 +56,7 @@ void MenuSceneOps::on_frame()
         return;
     auto& view = camera->transform();
     const float dt = engine::Time::delta();
-    if (engine::find_with_tag("MainMenu")) {
+    if (engine::find_with_tag(Tags::MainMenu)) {
         auto* centre = menurotatepoint.get();
         if (!centre)
             return;

@@ -36,7 +36,7 @@ public:
     engine::Ref<engine::GameObject> garage;            // the garage
     engine::Ref<engine::GameObject> menurotatepoint;   // centre of the camera's orbit
     engine::Ref<engine::GameObject> menurotstartpoint; // the orbit's start position
-    engine::Ref<engine::GameObject> cam;               // found by tag "MainCamera"
+    engine::Ref<engine::GameObject> cam;               // found by `Tags::MainCamera`
     std::vector<engine::Ref<engine::Transform>> points;       // camera position per vehicle
     std::vector<engine::Ref<engine::GameObject>> lookatpoints; // look-at point per vehicle
 

@@ -8,6 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/media/camera.h"
 #include "state/constants.h"
+#include "state/content_names.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,12 +49,12 @@ float yaw_of(const glm::quat& rotation)
 
 } // namespace
 
-void SmoothFollow::on_first_frame() { biker = engine::find_with_tag("biker"); }
+void SmoothFollow::on_first_frame() { biker = engine::find_with_tag(Tags::biker); }
 
 void SmoothFollow::after_frame()
 {
     if (!target)
-        if (auto* player = engine::find_with_tag("Player"))
+        if (auto* player = engine::find_with_tag(Tags::Player))
             target = &player->transform();
     auto* followed = target.get();
     if (!followed)
@@ -65,7 +66,7 @@ void SmoothFollow::after_frame()
         engine::Log::info("shouldrotate");
         // The vehicle may have been created after the camera's first frame.
         if (!biker)
-            biker = engine::find_with_tag("biker");
+            biker = engine::find_with_tag(Tags::biker);
         if (auto* centre = biker.get()) {
             const glm::vec3 pivot = centre->transform().position();
             const glm::quat turn = glm::angleAxis(glm::radians(crash_orbit_speed * dt), glm::vec3{0.0f, 1.0f, 0.0f});

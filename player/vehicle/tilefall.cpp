@@ -6,6 +6,7 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
+#include "state/content_names.h"
 
 ENGINE_REGISTER(tilefall, "tilefall") { }
 ENGINE_REGISTER(SniperMode::tilefall, "SniperMode.tilefall") { }
@@ -15,7 +16,7 @@ namespace vehicle {
 void FallingTile::on_collision_enter(const engine::Collision& collision)
 {
     engine::Log::info("coll");
-    if (collision.collider && collision.collider->game_object().compare_tag("parking"))
+    if (collision.collider && collision.collider->game_object().compare_tag(Tags::parking))
         return;
     engine::Log::info("coll11");
     if (auto* body = game_object().get_component<engine::RigidBody>())
