@@ -14,7 +14,9 @@
 //      for nothing, so a mission is completed once. An animal removed before that
 //      call falls due (a big cat that bit or passed the player) leaves a
 //      `LevelClearWatch` that completes the mission in its place;
-//   4. `onDie` is raised. The wave spawner that instantiated the animal listens to it
+//   4. the kill's facts (mission/kill_facts.h) are published from the shot that is
+//      being delivered;
+//   5. `onDie` is raised. The wave spawner that instantiated the animal listens to it
 //      (it adds its listener in code); the animal's own death handling may be bound
 //      in content.
 // The kit's own death handling (sounds, slow motion, ragdoll) follows.
@@ -22,6 +24,8 @@
 // Content: {"type": "HuntedCharacter", "hit_points": 100, ...the kit's fields}
 
 #include "engine/kit/character_damage.h"
+
+struct KillFacts;
 
 class HuntedCharacter final : public engine::CharacterDamage {
 public:
@@ -34,4 +38,7 @@ public:
 
 protected:
     void death_step() override;
+
+private:
+    KillFacts kill_facts() const;
 };

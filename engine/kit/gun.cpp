@@ -88,24 +88,45 @@ bool Gun::fire()
 
     m_last_shot = Shot{};
     m_last_shot.fired = true;
+    m_last_shot.weapon = game_object().name();
     ++m_shots_fired;
     const Transform* from = &transform();
     if (Camera* c = aiming_camera())
         from = &c->transform();
+    m_last_shot.start = from->position();
+    m_last_shot.direction = from->forward();
     RaycastHit hit;
-    if (Physics::raycast(from->position(), from->forward(), range, hit, hit_layers) && hit.collider) {
+    if (Physics::raycast(m_last_shot.start, m_last_shot.direction, range, hit, hit_layers) && hit.collider) {
         m_last_shot.hit = true;
         m_last_shot.point = hit.point;
         m_last_shot.distance = hit.distance;
+        m_last_shot.path = {m_last_shot.start, hit.point};
         deliver(hit);
+    } else {
+        m_last_shot.point = m_last_shot.start + m_last_shot.direction * range;
+        m_last_shot.distance = range;
+        m_last_shot.path = {m_last_shot.start, m_last_shot.point};
     }
     if (ammo_in_magazine == 0)
         reload();
     return true;
 }
 
+namespace {
+const Gun::Shot* s_delivering = nullptr;
+} // namespace
+
+const Gun::Shot* Gun::shot_being_delivered() { return s_delivering; }
+
 void Gun::deliver(const RaycastHit& hit)
 {
+    // Published for the receivers while they run; cleared on the way out whatever
+    // they do, so a later message sent by other code never sees a stale shot.
+    struct Publish {
+        const Shot* previous;
+        explicit Publish(const Shot* shot) : previous(s_delivering) { s_delivering = shot; }
+        ~Publish() { s_delivering = previous; }
+    } publish(&m_last_shot);
     // The hit object first, then up its parents until some component takes it.
     for (Transform* t = &hit.collider->transform(); t; t = t->parent()) {
         GameObject& o = t->game_object();

@@ -23,6 +23,7 @@
 #include "engine/physics/physics.h"
 
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -54,8 +55,14 @@ public:
         bool fired = false;
         bool hit = false;
         Ref<GameObject> target; // the object that took the message (empty if none did)
-        glm::vec3 point{0.0f};
-        float distance = 0.0f;
+        glm::vec3 point{0.0f};  // where it struck; the flight's last point on a miss
+        float distance = 0.0f;  // metres in a straight line from `start` to `point`
+        glm::vec3 start{0.0f};  // where it left: the aiming camera (or the gun)
+        glm::vec3 direction{0.0f, 0.0f, 1.0f}; // the aim at the moment of firing, unit length
+        // The flight, `start` first and `point` last; two points for an instant shot.
+        std::vector<glm::vec3> path;
+        float time_of_flight = 0.0f; // seconds of game time; 0 for an instant shot
+        std::string weapon;          // the gun's object name
     };
 
     // Fires one round. False when the gun cannot fire now (not owned, put away,
@@ -67,6 +74,9 @@ public:
     bool is_reloading() const { return m_reload_done_at >= 0.0; }
     void add_spare_ammo(int rounds) { spare_ammo += rounds; }
     const Shot& last_shot() const { return m_last_shot; }
+    // The shot whose damage message is being delivered right now, for the receivers
+    // of that message (a hunted animal records how it died); null at any other time.
+    static const Shot* shot_being_delivered();
     // Rounds fired since the gun was made; a change tells watchers (the shot
     // feedback) that `last_shot` is a new shot.
     int shots_fired() const { return m_shots_fired; }
