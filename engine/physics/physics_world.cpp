@@ -37,9 +37,11 @@ struct ColliderEntry {
     glm::vec3 built_scale{0.0f};
     glm::vec3 last_position{0.0f};
     glm::quat last_rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    // The object's parent when the collider was attached: a new parent may mean a
-    // new body.
-    const Transform* seen_parent = nullptr;
+    // The object's ancestors when the collider was attached (see ancestry_of): a
+    // new parent anywhere up the hierarchy may mean a new body.
+    uint64_t seen_ancestry = 0;
+    // Where the entry sits in the world's list of colliders.
+    size_t slot = 0;
     bool attached = false;
     bool needs_rebuild = true;
     WheelCollider* wheel = nullptr;
@@ -60,6 +62,8 @@ struct BodyEntry {
     glm::vec3 written_position{0.0f};
     glm::quat written_rotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 velocity_before_step{0.0f};
+    // Where the entry sits in the world's list of bodies.
+    size_t slot = 0;
     bool dynamic() const { return !body->kinematic; }
 };
 
@@ -133,6 +137,16 @@ void collider_pose(const Collider& c, glm::vec3 scale, glm::vec3& position, glm:
     const Transform& t = c.transform();
     rotation = t.rotation();
     position = t.position() + rotation * (c.center * scale);
+}
+
+// The chain of a transform's ancestors, as one number that changes when any of them
+// is re-parented (the hierarchy above decides which body a collider belongs to).
+uint64_t ancestry_of(const Transform& t)
+{
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (const Transform* p = t.parent(); p; p = p->parent())
+        h = (h ^ static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p))) * 0x100000001b3ull;
+    return h;
 }
 
 uint64_t key_of(ObjectId id) { return (static_cast<uint64_t>(id.index) << 32) | id.generation; }
@@ -224,6 +238,9 @@ struct PhysicsWorld::Impl {
 
     std::unordered_map<uint64_t, std::unique_ptr<ColliderEntry>> colliders;
     std::unordered_map<uint64_t, std::unique_ptr<BodyEntry>> bodies;
+    // The same entries packed for the per-step walks, in the order they joined.
+    std::vector<ColliderEntry*> collider_list;
+    std::vector<BodyEntry*> body_list;
     std::vector<ColliderEntry*> wheels;
     bool structure_dirty = false;
     // The entries the next catch-up looks at again (keys: one removed meanwhile is
@@ -304,7 +321,7 @@ struct PhysicsWorld::Impl {
             owner->owned.push_back(&c);
         c.attached = true;
         c.needs_rebuild = false;
-        c.seen_parent = col.transform().parent();
+        c.seen_ancestry = ancestry_of(col.transform());
         c.built_scale = world_scale(col.transform());
         const bool solid_child = owner && !col.is_trigger;
         c.shape = col.make_shape(c.built_scale, solid_child && owner->dynamic());
@@ -455,9 +472,9 @@ struct PhysicsWorld::Impl {
     void catch_up()
     {
         reconcile();
-        for (auto& [id, c] : colliders) {
+        for (ColliderEntry* c : collider_list) {
             const Collider& col = *c->collider;
-            if (col.transform().parent() != c->seen_parent) {
+            if (ancestry_of(col.transform()) != c->seen_ancestry) {
                 mark(*c);
                 continue;
             }
@@ -479,7 +496,7 @@ struct PhysicsWorld::Impl {
             c->object->setWorldTransform(pose(p, q));
             world.updateSingleAabb(c->object.get());
         }
-        for (auto& [id, b] : bodies) {
+        for (BodyEntry* b : body_list) {
             if (!b->in_world)
                 continue;
             const Transform& t = b->body->transform();
@@ -679,7 +696,7 @@ void PhysicsWorld::physics_step(float dt)
     if (!(dt > 0.0f))
         return;
     m->catch_up();
-    for (auto& [id, b] : m->bodies) {
+    for (BodyEntry* b : m->body_list) {
         if (!b->in_world)
             continue;
         b->velocity_before_step = gl(b->rigid->getLinearVelocity());
@@ -694,7 +711,7 @@ void PhysicsWorld::physics_step(float dt)
         }
     }
     m->world.stepSimulation(dt, 0);
-    for (auto& [id, b] : m->bodies) {
+    for (BodyEntry* b : m->body_list) {
         if (!b->in_world || !b->dynamic() || !b->rigid->isActive())
             continue;
         const btTransform& p = b->rigid->getWorldTransform();
@@ -804,6 +821,8 @@ void PhysicsWorld::add_collider(Collider& collider)
     if (entry->wheel)
         m->wheels.push_back(entry.get());
     ColliderEntry& c = *entry;
+    c.slot = m->collider_list.size();
+    m->collider_list.push_back(&c);
     m->colliders.emplace(key_of(collider.id()), std::move(entry));
     m->mark(c);
 }
@@ -821,6 +840,9 @@ void PhysicsWorld::remove_collider(Collider& collider)
     const uint64_t k = key_of(collider.id());
     std::erase_if(m->contacts, [k](const auto& p) { return p.first == k || p.second == k; });
     collider.set_entry(nullptr);
+    m->collider_list[c->slot] = m->collider_list.back();
+    m->collider_list[c->slot]->slot = c->slot;
+    m->collider_list.pop_back();
     m->colliders.erase(k);
     m->structure_dirty = true;
 }
@@ -839,6 +861,8 @@ void PhysicsWorld::add_body(RigidBody& body)
     entry->body = &body;
     body.set_entry(entry.get());
     BodyEntry& b = *entry;
+    b.slot = m->body_list.size();
+    m->body_list.push_back(&b);
     m->bodies.emplace(key_of(body.id()), std::move(entry));
     m->mark(b);
     m->look_again_below(body.game_object()); // colliders below may now belong to it
@@ -856,6 +880,9 @@ void PhysicsWorld::remove_body(RigidBody& body)
     if (b->in_world)
         m->world.removeRigidBody(b->rigid.get());
     body.set_entry(nullptr);
+    m->body_list[b->slot] = m->body_list.back();
+    m->body_list[b->slot]->slot = b->slot;
+    m->body_list.pop_back();
     m->bodies.erase(key_of(body.id()));
     m->structure_dirty = true;
 }

@@ -494,6 +494,32 @@ TEST(PhysicsBodies, AColliderTakenOffItsBodyStaysWhereItIs)
     EXPECT_NEAR(hit.point.y, 5.5f, 0.05f); // static now, left behind in the air
 }
 
+// A collider belongs to the nearest body above it, however far up the change that
+// puts a body there (or takes it away) is made.
+TEST(PhysicsBodies, AColliderFollowsABodyPutAboveOrTakenFromAboveItsParent)
+{
+    Scene s;
+    s.ground();
+    GameObject& deer = s.object("Deer", {0.0f, 5.0f, 0.0f});
+    deer.add_component<RigidBody>();
+    GameObject& head = s.object("Head", {0.0f, 5.0f, 0.0f});
+    GameObject& antler = s.object("Antler", {0.0f, 5.0f, 0.0f});
+    antler.transform().set_parent(&head.transform());
+    antler.add_component<BoxCollider>();
+    s.game.step();
+
+    // The antler is the deer's only shape: on the body it holds the deer up.
+    head.transform().set_parent(&deer.transform());
+    s.game.run_for(1.5);
+    EXPECT_NEAR(deer.transform().position().y, 0.5f, 0.05f);
+
+    // Taken off again, the body has nothing to stand on.
+    head.transform().detach();
+    s.game.run_for(1.0);
+    EXPECT_LT(deer.transform().position().y, -1.0f);
+    EXPECT_NEAR(antler.transform().position().y, 0.5f, 0.05f);
+}
+
 TEST(PhysicsShapes, BrokenValuesFromContentOrGameCodeLeaveTheWorldWorking)
 {
     Scene s;
