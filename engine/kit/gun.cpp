@@ -1,6 +1,8 @@
 #include "engine/kit/gun.h"
 
+#include "engine/kit/projectile.h"
 #include "engine/kit/touch_input.h"
+#include "engine/kit/wind.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -25,6 +27,10 @@ ENGINE_REGISTER(Gun, "Gun")
     r.field("fire_interval", &Gun::fire_interval);
     r.field("reload_seconds", &Gun::reload_seconds);
     r.field("zoom_field_of_view", &Gun::zoom_field_of_view);
+    r.field("muzzle_speed", &Gun::muzzle_speed);
+    r.field("zero_distance", &Gun::zero_distance);
+    r.field("wind_drift", &Gun::wind_drift);
+    r.field("max_flight_seconds", &Gun::max_flight_seconds);
     r.field("hit_layers", &Gun::hit_layers);
     r.field("damage_message", &Gun::damage_message);
     r.field("fire_sound", &Gun::fire_sound);
@@ -95,17 +101,31 @@ bool Gun::fire()
         from = &c->transform();
     m_last_shot.start = from->position();
     m_last_shot.direction = from->forward();
-    RaycastHit hit;
-    if (Physics::raycast(m_last_shot.start, m_last_shot.direction, range, hit, hit_layers) && hit.collider) {
-        m_last_shot.hit = true;
-        m_last_shot.point = hit.point;
-        m_last_shot.distance = hit.distance;
-        m_last_shot.path = {m_last_shot.start, hit.point};
-        deliver(hit);
+
+    const Ballistics flight = ballistics();
+    if (!flight.instant()) {
+        GameObject& round = Engine::current().create_object("Round");
+        round.transform().set_position(m_last_shot.start);
+        auto& p = round.add_component<Projectile>();
+        p.ballistics = flight;
+        p.velocity = flight.launch_velocity(m_last_shot.direction);
+        p.max_distance = range;
+        p.max_seconds = max_flight_seconds;
+        p.hit_layers = hit_layers;
+        p.damage_message = damage_message;
+        p.damage = damage;
+        p.gun = this;
+        p.shot = m_last_shot;
+        p.shot.path = {m_last_shot.start};
     } else {
-        m_last_shot.point = m_last_shot.start + m_last_shot.direction * range;
-        m_last_shot.distance = range;
-        m_last_shot.path = {m_last_shot.start, m_last_shot.point};
+        Shot shot = m_last_shot;
+        RaycastHit hit;
+        const bool struck = Physics::raycast(shot.start, shot.direction, range, hit, hit_layers) && hit.collider;
+        shot.point = struck ? hit.point : shot.start + shot.direction * range;
+        shot.distance = struck ? hit.distance : range;
+        shot.path = {shot.start, shot.point};
+        shot.hit = struck;
+        land(std::move(shot), struck ? &hit : nullptr);
     }
     if (ammo_in_magazine == 0)
         reload();
@@ -118,7 +138,25 @@ const Gun::Shot* s_delivering = nullptr;
 
 const Gun::Shot* Gun::shot_being_delivered() { return s_delivering; }
 
-void Gun::deliver(const RaycastHit& hit)
+Ballistics Gun::ballistics() const
+{
+    Ballistics b;
+    b.muzzle_speed = muzzle_speed;
+    b.zero_distance = zero_distance;
+    b.wind_drift = wind_drift;
+    b.wind = Wind::current_velocity();
+    return b;
+}
+
+void Gun::land(Shot shot, const RaycastHit* hit)
+{
+    m_last_shot = std::move(shot);
+    ++m_shots_landed;
+    if (hit)
+        deliver(m_last_shot, *hit, damage_message, damage);
+}
+
+void Gun::deliver(Shot& shot, const RaycastHit& hit, const std::string& message, float damage)
 {
     // Published for the receivers while they run; cleared on the way out whatever
     // they do, so a later message sent by other code never sees a stale shot.
@@ -126,12 +164,12 @@ void Gun::deliver(const RaycastHit& hit)
         const Shot* previous;
         explicit Publish(const Shot* shot) : previous(s_delivering) { s_delivering = shot; }
         ~Publish() { s_delivering = previous; }
-    } publish(&m_last_shot);
+    } publish(&shot);
     // The hit object first, then up its parents until some component takes it.
     for (Transform* t = &hit.collider->transform(); t; t = t->parent()) {
         GameObject& o = t->game_object();
-        if (o.send_message(damage_message, damage) > 0) {
-            m_last_shot.target = &o;
+        if (o.send_message(message, damage) > 0) {
+            shot.target = &o;
             return;
         }
     }

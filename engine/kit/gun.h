@@ -11,6 +11,12 @@
 // the nearest parent that has a component that does (a shot at a limb reaches the
 // character). The engine never needs to know the game's types.
 //
+// With a `muzzle_speed` the round is a projectile instead of a ray
+// (engine/kit/projectile.h): it leaves from the same place, falls, drifts in the
+// level's wind (engine/kit/wind.h) and lands some physics steps later; the damage,
+// `last_shot` and `shots_landed` follow when it does. Without one (0, the default)
+// the shot lands at once.
+//
 // An empty magazine reloads by itself when there is spare ammunition; a reload takes
 // `reload_seconds` of game time and moves as many rounds as fit from the spare
 // ammunition into the magazine.
@@ -30,6 +36,7 @@ namespace engine {
 class AudioClip;
 class Camera;
 class GameObject;
+struct Ballistics;
 
 class Gun final : public Behaviour {
 public:
@@ -42,6 +49,14 @@ public:
     float fire_interval = 0.5f; // seconds of game time between shots
     float reload_seconds = 1.5f;
     float zoom_field_of_view = 20.0f;
+    // The round's flight (engine/kit/projectile.h): metres per second at the muzzle
+    // (0: an instant ray), the distance the sight is zeroed at (metres), and how
+    // strongly the wind pushes it (per second).
+    float muzzle_speed = 0.0f;
+    float zero_distance = 0.0f;
+    float wind_drift = 0.0f;
+    // A round still flying after this many seconds of game time lands nowhere.
+    float max_flight_seconds = 4.0f;
     // Layers the ray can hit. Layer 2 is left out: the player's own colliders go
     // there, so a ray cast from inside the player does not stop at the player.
     uint32_t hit_layers = all_layers & ~(1u << 2);
@@ -80,6 +95,20 @@ public:
     // Rounds fired since the gun was made; a change tells watchers (the shot
     // feedback) that `last_shot` is a new shot.
     int shots_fired() const { return m_shots_fired; }
+    // Rounds that have landed (hit or not); `last_shot` then describes the one that
+    // landed last. Equal to `shots_fired` for an instant gun, behind it while rounds
+    // fly.
+    int shots_landed() const { return m_shots_landed; }
+    // The flight a round fired now would have, in the current wind.
+    Ballistics ballistics() const;
+
+    // A round of this gun has landed (Projectile): records it as the last shot and,
+    // when it struck a collider, delivers the damage.
+    void land(Shot shot, const RaycastHit* hit);
+    // Delivers `damage` with `message` to the object `hit` struck, or the nearest of
+    // its parents that takes it; sets `shot.target`. The shot is published as
+    // `shot_being_delivered` while the receivers run.
+    static void deliver(Shot& shot, const RaycastHit& hit, const std::string& message, float damage);
 
     void set_aiming(bool aiming);
     bool is_aiming() const { return m_aiming; }
@@ -92,7 +121,6 @@ public:
 
 private:
     void finish_reload();
-    void deliver(const RaycastHit& hit);
     void play(const Ref<AudioClip>& clip);
 
     double m_next_shot_at = 0.0;
@@ -101,6 +129,7 @@ private:
     float m_saved_fov = 60.0f;
     Shot m_last_shot;
     int m_shots_fired = 0;
+    int m_shots_landed = 0;
 };
 
 // The rack: a parent whose direct children carry the guns. One gun is selected at a

@@ -79,6 +79,7 @@ ShotFeedback::Tracked* ShotFeedback::track(Gun& gun)
     t.gun_object = &object;
     // Shots fired before the feedback first saw the gun are not shown.
     t.shots_seen = gun.shots_fired();
+    t.landings_seen = gun.shots_landed();
     if (Transform* child = object.transform().find(model)) {
         t.model = &child->game_object();
         t.rest_position = child->local_position();
@@ -148,7 +149,6 @@ void ShotFeedback::show_shot(Tracked& tracked, const Gun& gun, double now)
 {
     tracked.kicked_at = now;
     GameObject* m = tracked.model.get();
-    const Gun::Shot& shot = gun.last_shot();
 
     if (muzzle_flash && m && !tracked.hidden) {
         // Made under the gun, not the model: it moves with the view, and a model
@@ -161,7 +161,11 @@ void ShotFeedback::show_shot(Tracked& tracked, const Gun& gun, double now)
                                                glm::normalize(glm::vec3(muzzle[2]))));
         instantiate(muzzle_flash, at);
     }
+}
 
+void ShotFeedback::show_landing(const Gun& gun, double now)
+{
+    const Gun::Shot& shot = gun.last_shot();
     if (shot.hit) {
         const bool took_damage = static_cast<bool>(shot.target);
         if (const TemplateRef& puff = took_damage ? hit_puff : ground_puff) {
@@ -197,6 +201,10 @@ void ShotFeedback::after_frame()
         if (g->shots_fired() != t->shots_seen) {
             t->shots_seen = g->shots_fired();
             show_shot(*t, *g, now);
+        }
+        if (g->shots_landed() != t->landings_seen) {
+            t->landings_seen = g->shots_landed();
+            show_landing(*g, now);
         }
         pose(*t, now);
     }

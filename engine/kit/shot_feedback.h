@@ -4,8 +4,9 @@
 // hit mark shows on the interface when the round hit something that took the damage.
 //
 // `ShotFeedback` sits on a `WeaponRack`'s object and watches the rack's guns: each gun
-// counts its shots, and a new count after the frame's behaviours have run (the
-// rack fires in its own frame) is one new shot to show. Nothing here changes what a
+// counts its shots and its rounds that landed, and a new count after the frame's
+// behaviours have run (the rack fires in its own frame) is one new shot to show: the
+// kick and flash when it is fired, the puff and hit mark when it lands. Nothing here changes what a
 // shot does; it only adds short-lived objects and moves the model.
 //
 //   - The model is the child of the gun named `model` ("Model"). Its pose in content
@@ -85,13 +86,17 @@ private:
         glm::vec3 rest_position{0.0f};
         glm::quat rest_rotation{1.0f, 0.0f, 0.0f, 0.0f};
         int shots_seen = 0;
+        int landings_seen = 0;
         double kicked_at = -1.0; // game time of the last kick; negative: at rest
         bool hidden = false;     // its renderers are off while aiming
     };
 
     WeaponRack* rack() const;
     Tracked* track(Gun& gun);
+    // The kick and the flash, when the gun fires.
     void show_shot(Tracked& tracked, const Gun& gun, double now);
+    // The puff and the hit mark, when the round lands (at once for an instant gun).
+    void show_landing(const Gun& gun, double now);
     void pose(Tracked& tracked, double now);
     void set_model_hidden(Tracked& tracked, bool hidden);
     float recoil_at(const Tracked& tracked, double now) const;
