@@ -19,6 +19,7 @@
 #include "engine/core/asset.h"
 #include "engine/core/color.h"
 #include "engine/core/component.h"
+#include "engine/core/content_context.h"
 #include "engine/core/event.h"
 #include "engine/core/game_object.h"
 #include "engine/core/routine.h"

@@ -27,7 +27,9 @@ class Object;
 class GameObject;
 class Asset;
 class Template;
+// A field holding a template ({"template": "Menus/Gameover"}); shared by every holder.
 using TemplateRef = std::shared_ptr<const Template>;
+class ContentContext; // engine/core/content_context.h: the loader's side of a field read
 
 // The one optional argument of a method called by name (delayed call, button,
 // event, message). Numbers convert between int, float and bool; strings do not.
@@ -40,24 +42,12 @@ ArgKind arg_kind_of(const Arg& arg);
 // Whether an argument of `given` can be passed where `wanted` is expected.
 bool arg_convertible(ArgKind given, ArgKind wanted);
 
-// What a field reader needs from the loader: references resolved by path, and a place
-// to report an error. The context knows the file, object path and field being read,
-// so readers only describe what is wrong with the value.
-class ContentContext {
-public:
-    virtual ~ContentContext() = default;
-    // "@Path/To/Object" with the '@' removed. Null (after reporting) when not found.
-    virtual GameObject* resolve_object(std::string_view path) = 0;
-    virtual Asset* resolve_asset(std::string_view path, const std::type_index& type) = 0;
-    virtual TemplateRef resolve_template(std::string_view path) = 0;
-    virtual void error(std::string message) = 0;
-};
-
 struct FieldInfo {
     std::string name;
     // Reads the JSON value into the field of `self`. `self` is the `Object*` for
     // components and assets, the struct's own address for records. Returns false
-    // after reporting through the context when the value does not fit.
+    // after reporting through the context (which resolves references and knows
+    // the file, object and field being read) when the value does not fit.
     std::function<bool(void* self, const Json& value, ContentContext& ctx)> read;
 };
 
