@@ -194,6 +194,16 @@ struct PairFilter final : btOverlapFilterCallback {
 
 } // namespace
 
+// Broadphase boxes with room to move. A moving shape's box is set this much larger
+// than the shape (metres), and reaches this many steps of its travel ahead; it is
+// left alone while the shape stays inside it. A shape walking a metre a second then
+// joins the pair search every dozen steps or so, not every step, while contacts are
+// still decided by the shapes themselves.
+constexpr float box_slack = 0.2f;
+constexpr float box_lead_steps = 6.0f;
+// A move longer than this in one step (metres) is a teleport: no lead.
+constexpr float box_max_lead = 2.0f;
+
 // Bullet's world, but a step refreshes the broadphase boxes of the moving bodies
 // only: colliders without a body and kinematic bodies are put there by the
 // catch-up when they have moved (or changed), and the rest of the scene has not.
@@ -201,13 +211,53 @@ class StepWorld final : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
+    // The length of the step under way, seconds (for the boxes' lead).
+    float step_time = 0.0f;
+
     void updateAabbs() override
     {
         for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
             btRigidBody* body = m_nonStaticRigidBodies[i];
             if (body->isActive() && !body->isKinematicObject())
-                updateSingleAabb(body);
+                refresh_box(*body, body->getLinearVelocity() * step_time);
         }
+    }
+
+    // Puts `object`'s broadphase box round its shape again when the shape has left
+    // it, with slack and a lead along `travel` (its move over one step, metres).
+    void refresh_box(btCollisionObject& object, btVector3 travel)
+    {
+        btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+        if (!proxy)
+            return;
+        btVector3 low, high;
+        object.getCollisionShape()->getAabb(object.getWorldTransform(), low, high);
+        if (object.getInternalType() == btCollisionObject::CO_RIGID_BODY && !object.isStaticOrKinematicObject()) {
+            // Where the body was at the start of the step, as Bullet's own refresh does.
+            btVector3 low2, high2;
+            object.getCollisionShape()->getAabb(object.getInterpolationWorldTransform(), low2, high2);
+            low.setMin(low2);
+            high.setMax(high2);
+        }
+        const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+        low -= threshold;
+        high += threshold;
+        if (!object.isStaticObject() && !((high - low).length2() < btScalar(1e12))) {
+            updateSingleAabb(&object); // broken or huge: Bullet reports and parks it
+            return;
+        }
+        const btVector3& have_low = proxy->m_aabbMin;
+        const btVector3& have_high = proxy->m_aabbMax;
+        if (have_low.x() <= low.x() && have_low.y() <= low.y() && have_low.z() <= low.z() &&
+            have_high.x() >= high.x() && have_high.y() >= high.y() && have_high.z() >= high.z())
+            return;
+        const bool teleport = !(travel.length2() < box_max_lead * box_max_lead);
+        for (int axis = 0; axis < 3; ++axis) {
+            const float lead = teleport ? 0.0f : travel[axis] * box_lead_steps;
+            low[axis] -= box_slack + std::max(-lead, 0.0f);
+            high[axis] += box_slack + std::max(lead, 0.0f);
+        }
+        getBroadphase()->setAabb(proxy, low, high, getDispatcher());
     }
 };
 
@@ -491,10 +541,11 @@ struct PhysicsWorld::Impl {
             // A transform broken by game code (not a number) leaves the shape where it was.
             if (!finite(p) || !finite(q) || same_pose(p, q, c->last_position, c->last_rotation))
                 continue;
+            const glm::vec3 travel = p - c->last_position;
             c->last_position = p;
             c->last_rotation = q;
             c->object->setWorldTransform(pose(p, q));
-            world.updateSingleAabb(c->object.get());
+            world.refresh_box(*c->object, bt(travel));
         }
         for (BodyEntry* b : body_list) {
             if (!b->in_world)
@@ -504,6 +555,7 @@ struct PhysicsWorld::Impl {
             glm::quat q = t.rotation();
             if (!finite(p) || !finite(q) || same_pose(p, q, b->written_position, b->written_rotation))
                 continue;
+            const glm::vec3 travel = p - b->written_position;
             b->written_position = p;
             b->written_rotation = q;
             b->rigid->setWorldTransform(pose(p, q));
@@ -512,7 +564,7 @@ struct PhysicsWorld::Impl {
                 b->rigid->setInterpolationWorldTransform(pose(p, q));
                 b->rigid->activate(true);
             }
-            world.updateSingleAabb(b->rigid.get());
+            world.refresh_box(*b->rigid, bt(travel));
         }
         reconcile();
     }
@@ -710,6 +762,7 @@ void PhysicsWorld::physics_step(float dt)
             b->rigid->activate(true);
         }
     }
+    m->world.step_time = dt;
     m->world.stepSimulation(dt, 0);
     for (BodyEntry* b : m->body_list) {
         if (!b->in_world || !b->dynamic() || !b->rigid->isActive())
