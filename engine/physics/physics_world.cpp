@@ -14,8 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace engine {
@@ -150,6 +150,13 @@ uint64_t ancestry_of(const Transform& t)
 }
 
 uint64_t key_of(ObjectId id) { return (static_cast<uint64_t>(id.index) << 32) | id.generation; }
+
+struct PairHash {
+    size_t operator()(const std::pair<uint64_t, uint64_t>& p) const
+    {
+        return static_cast<size_t>((p.first * 0x9e3779b97f4a7c15ull) ^ (p.second + (p.second << 6) + (p.second >> 2)));
+    }
+};
 
 std::pair<uint64_t, uint64_t> pair_key(ObjectId a, ObjectId b)
 {
@@ -299,8 +306,8 @@ struct PhysicsWorld::Impl {
     std::vector<uint64_t> dirty_bodies;
     // The frame of the latest catch-up made for a ray cast.
     uint64_t query_frame = ~0ull;
-    // Contacts (collider pairs) of the latest step.
-    std::set<std::pair<uint64_t, uint64_t>> contacts;
+    // Contacts (collider pairs) of the latest step, and the set the next step fills.
+    std::unordered_set<std::pair<uint64_t, uint64_t>, PairHash> contacts, contacts_now;
 
     // ---- structure ----
 
@@ -522,7 +529,18 @@ struct PhysicsWorld::Impl {
     void catch_up()
     {
         reconcile();
-        for (ColliderEntry* c : collider_list) {
+        // The entries, their colliders and their transforms lie all over the heap:
+        // each is asked for a few colliders ahead of its turn.
+        const size_t count = collider_list.size();
+        for (size_t i = 0; i < count; ++i) {
+            if (i + 8 < count)
+                __builtin_prefetch(collider_list[i + 8]);
+            if (i + 4 < count) {
+                const Collider* ahead = collider_list[i + 4]->collider;
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(&ahead->transform());
+            }
+            ColliderEntry* c = collider_list[i];
             const Collider& col = *c->collider;
             if (ancestry_of(col.transform()) != c->seen_ancestry) {
                 mark(*c);
@@ -547,7 +565,10 @@ struct PhysicsWorld::Impl {
             c->object->setWorldTransform(pose(p, q));
             world.refresh_box(*c->object, bt(travel));
         }
-        for (BodyEntry* b : body_list) {
+        for (size_t i = 0; i < body_list.size(); ++i) {
+            if (i + 4 < body_list.size())
+                __builtin_prefetch(&body_list[i + 4]->body->transform());
+            BodyEntry* b = body_list[i];
             if (!b->in_world)
                 continue;
             const Transform& t = b->body->transform();
@@ -599,7 +620,8 @@ struct PhysicsWorld::Impl {
     std::vector<PendingEvent> collect_contacts()
     {
         std::vector<PendingEvent> events;
-        std::set<std::pair<uint64_t, uint64_t>> now;
+        auto& now = contacts_now;
+        now.clear();
         const int manifolds = dispatcher.getNumManifolds();
         for (int i = 0; i < manifolds; ++i) {
             btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
