@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 PRESET ?= $(if $(CI),ci,default)
 
-.PHONY: deps build test test-asan fuzz play bench bench-peer content-check clean
+.PHONY: deps build test test-asan fuzz play bench bench-peer content-check package clean
 
 deps:
 	@bash scripts/deps.sh
@@ -49,6 +49,13 @@ bench: deps
 
 bench-peer: bench
 	bash bench/peer.sh
+
+# The Debian package, build/package/hunt_<version>_<arch>.deb: an optimised build of the
+# program alone, then CPack (see README.md, "Installing").
+package: deps
+	cmake --preset package
+	cmake --build --preset package -j $(JOBS)
+	@ls build/package/*.deb
 
 clean:
 	rm -rf build

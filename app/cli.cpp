@@ -1,5 +1,7 @@
 #include "app/cli.h"
 
+#include "app/run_log.h"
+
 #include "autoplay/runner.h"
 #include "engine/content/content_library.h"
 #include "engine/core/engine.h"
@@ -51,10 +53,13 @@ std::filesystem::path default_content_root()
 {
     if (const char* env = std::getenv("HUNT_CONTENT"); env && *env)
         return env;
-    // Next to the executable's source tree when run from the build folder, else the
+    // Installed: the content beside the program (share/hunt/content from bin/). Else
+    // next to the executable's source tree when run from the build folder, else the
     // working directory's content/.
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (const auto installed = exe.parent_path() / HUNT_INSTALLED_CONTENT; !ec && std::filesystem::exists(installed / "build.json", ec))
+        return installed.lexically_normal();
     for (auto dir = exe.parent_path(); !ec && !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
         if (std::filesystem::exists(dir / "content" / "build.json"))
             return dir / "content";
@@ -122,6 +127,7 @@ engine::ContentLibrary* start(engine::Engine& engine, const StartOptions& option
     config.headless = options.headless;
     config.values = options.values;
     engine::install_services(engine, config);
+    log_settings(engine::build_settings());
     auto library = std::make_unique<engine::ContentLibrary>(options.content_root);
     auto* lib = library.get();
     engine.set_content(std::move(library));
@@ -389,6 +395,7 @@ int run_cli(int argc, char** argv)
 {
     CLI::App app{"hunt: a first-person hunting game and its runtime"};
     app.require_subcommand(0, 1);
+    app.set_version_flag("--version", "hunt " + std::string(engine::Application::version()));
     std::string content_root = default_content_root().string();
     app.add_option("--content", content_root, "Content folder (with build.json)");
     std::string data_dir;
@@ -466,6 +473,8 @@ int run_cli(int argc, char** argv)
     if (*autoplay_cmd)
         return run_autoplay(journey, content_root, autoplay_seed, autoplay_window, autoplay_log);
     StartOptions start_options{content_root, data_dir, *run ? scene : play_scene, true};
+    if (*run || (*play && play_options.journey.empty()))
+        start_run_log(data_dir.empty() ? engine::user_data_dir() : std::filesystem::path(data_dir), content_root);
     if (*run)
         return run_headless(start_options, frames, seed, "hunt run");
     if (*play && !play_options.journey.empty()) {

@@ -11,6 +11,7 @@ packages=(
   libsdl2-dev libimgui-dev libepoxy-dev libstb-dev libopenal-dev libfreetype-dev fonts-dejavu-core xvfb xauth
   libassimp-dev
   clang libclang-rt-14-dev
+  dpkg-dev file
   libpq-dev postgresql
 )
 

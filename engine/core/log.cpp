@@ -1,7 +1,15 @@
 #include "engine/core/log.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace engine {
 
@@ -81,21 +89,76 @@ void ConsoleSink::write(LogLevel level, std::string_view line)
     std::fflush(out);
 }
 
-FileSink::FileSink(const std::string& path) : m_file(std::fopen(path.c_str(), "a")) { }
+std::string format_timed_log_line(LogLevel level, std::string_view line)
+{
+    using namespace std::chrono;
+    const auto now = system_clock::now();
+    const std::time_t seconds = system_clock::to_time_t(now);
+    const auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char stamp[24];
+    std::snprintf(stamp, sizeof stamp, "%02d:%02d:%02d.%03d ", local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(millis));
+    std::string out{stamp};
+    out += marker(level);
+    out += line;
+    return out;
+}
+
+FileSink::FileSink(std::string path, LogRotation rotation) : m_path(std::move(path)), m_rotation(rotation)
+{
+    m_rotation.keep = std::max(m_rotation.keep, 1);
+    open_rotated();
+}
 
 FileSink::~FileSink()
 {
-    if (m_file)
-        std::fclose(m_file);
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+// Moves the current file and its older copies one number up, dropping the oldest, then
+// starts an empty current file. A copy that cannot be moved is left where it is: a lost
+// old log is better than no log.
+void FileSink::open_rotated()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    auto numbered = [&](int n) { return std::filesystem::path(n == 0 ? m_path : m_path + "." + std::to_string(n)); };
+    std::error_code ec;
+    std::filesystem::remove(numbered(m_rotation.keep - 1), ec);
+    for (int n = m_rotation.keep - 2; n >= 0; --n)
+        if (std::filesystem::exists(numbered(n), ec))
+            std::filesystem::rename(numbered(n), numbered(n + 1), ec);
+    m_fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0600);
+    m_bytes = 0;
+    m_error = m_fd < 0 ? m_path + ": " + std::strerror(errno) : std::string();
 }
 
 void FileSink::write(LogLevel level, std::string_view line)
 {
-    if (!m_file)
+    std::lock_guard lock(m_mutex);
+    if (m_fd < 0)
         return;
-    auto text = format_log_line(level, line);
-    std::fprintf(m_file, "%s\n", text.c_str());
-    std::fflush(m_file);
+    std::string text = format_timed_log_line(level, line);
+    text += '\n';
+    if (m_bytes > 0 && m_bytes + text.size() > m_rotation.max_bytes) {
+        open_rotated();
+        if (m_fd < 0)
+            return;
+    }
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(m_fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break; // a full disk: the line is lost, the game goes on
+        done += static_cast<size_t>(n);
+    }
+    m_bytes += done;
 }
 
 void CaptureSink::write(LogLevel level, std::string_view line)

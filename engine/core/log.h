@@ -4,6 +4,7 @@
 // Any thread may write (the web thread does); sinks are called under one lock, in
 // the order they were added.
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -44,17 +45,45 @@ public:
     void write(LogLevel level, std::string_view line) override;
 };
 
-// Appends formatted lines to a file; the file is opened on construction.
+// How a log file rotates. Opening the file moves the one before it aside
+// ("hunt.log" -> "hunt.log.1" -> "hunt.log.2"), so `keep` files remain in all, the
+// newest without a number; a file that grows past `max_bytes` is rotated the same way
+// while the program runs, so a runaway log never fills the disk.
+struct LogRotation {
+    int keep = 3;                      // files kept, the current one included (1 or more)
+    std::uint64_t max_bytes = 8 << 20; // size after which the current file rotates
+};
+
+// The log file a player can send: each line with its time of day (local time, to the
+// millisecond) before the marker. Every line is one write(2) on the file, unbuffered,
+// so what was logged before a crash is in the file. Safe to call from any thread. A file that cannot be opened
+// leaves the sink closed (`is_open` false, `error` says why) and its lines are
+// dropped; the other sinks are not affected.
 class FileSink final : public LogSink {
 public:
-    explicit FileSink(const std::string& path);
+    explicit FileSink(std::string path, LogRotation rotation = {});
     ~FileSink() override;
-    bool is_open() const { return m_file != nullptr; }
+    FileSink(const FileSink&) = delete;
+    FileSink& operator=(const FileSink&) = delete;
+
+    bool is_open() const { return m_fd >= 0; }
+    const std::string& error() const { return m_error; }
+    const std::string& path() const { return m_path; }
     void write(LogLevel level, std::string_view line) override;
 
 private:
-    std::FILE* m_file = nullptr;
+    void open_rotated();
+
+    std::mutex m_mutex; // the log calls under its own lock; the header is written outside it
+    std::string m_path;
+    LogRotation m_rotation;
+    int m_fd = -1;
+    std::uint64_t m_bytes = 0;
+    std::string m_error;
 };
+
+// The line as the log file holds it: "13:05:09.250 warning: text".
+std::string format_timed_log_line(LogLevel level, std::string_view line);
 
 // Keeps every line in memory; tests assert on what was logged.
 class CaptureSink final : public LogSink {

@@ -151,6 +151,12 @@ int run_desktop(Engine& engine, const DesktopOptions& options)
     }
     SDL_GL_MakeCurrent(w.window, w.context);
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    // What draws the game, for the log a player sends with a report.
+    const auto gl_text = [](GLenum name) {
+        const auto* text = reinterpret_cast<const char*>(glGetString(name));
+        return std::string(text ? text : "unknown");
+    };
+    Log::info("desktop: OpenGL " + gl_text(GL_VERSION) + ", renderer " + gl_text(GL_RENDERER) + " (" + gl_text(GL_VENDOR) + ")");
 
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
