@@ -8,6 +8,8 @@
 #include "engine/input/input_driver.h"
 #include "engine/kit/character_damage.h"
 #include "engine/kit/first_person_player.h"
+#include "engine/kit/gun.h"
+#include "engine/kit/projectile.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/ui/button.h"
@@ -431,11 +433,14 @@ void Bot::hunt(const std::string& what, const std::function<bool()>& done, int m
                     walk ? m_door.hold_key(engine::Key::W) : m_door.release_key(engine::Key::W);
                     walking = walk;
                 }
-                turn_towards(*p, point);
-                // Fire when the crosshair (the view's forward ray) is on the animal.
-                // A player clicks a few times a second, not every frame.
+                // A player holds over for the drop, leads a moving animal and holds
+                // into the wind; the hold is where the crosshair goes.
+                const glm::vec3 hold = hold_point(eye, point, track(target, point), WindHold::Into);
+                turn_towards(*p, hold);
+                // Fire when the crosshair is on the hold (for an instant gun: on the
+                // animal). A player clicks a few times a second, not every frame.
                 if (seen && i - last_shot >= shot_interval_frames && !m_door.device().key_held(engine::Key::Mouse0) &&
-                    ray_reaches(eye, view->forward(), distance + 5.0f, *target)) {
+                    round_reaches(eye, view->forward(), distance, *target)) {
                     m_door.fire();
                     ++shots;
                     last_shot = i;
@@ -448,6 +453,138 @@ void Bot::hunt(const std::string& what, const std::function<bool()>& done, int m
         m_door.release_key(engine::Key::W);
     m_transcript.line(prefix() + "hunt " + what + " (" + std::to_string(shots) + " shots; in play " + std::to_string(playing) +
                       " frames, an animal in sight in " + std::to_string(in_sight) + ")");
+}
+
+engine::Gun* Bot::gun() const
+{
+    for (auto* rack : m_engine.find_all<engine::WeaponRack>())
+        if (rack->is_active_and_enabled())
+            if (engine::Gun* g = rack->selected())
+                return g;
+    return nullptr;
+}
+
+std::optional<glm::vec3> Bot::eye() const
+{
+    const engine::FirstPersonPlayer* p = in_play() ? player() : nullptr;
+    if (!p)
+        return std::nullopt;
+    return (p->view.get() ? p->view.get() : &p->transform())->position();
+}
+
+glm::vec3 Bot::body_of(const engine::CharacterDamage& animal) { return aim_point(animal); }
+
+glm::vec3 Bot::track(const void* target, glm::vec3 point)
+{
+    const double now = m_engine.time().now();
+    if (m_tracked.target != target || m_tracked.at < 0.0) {
+        m_tracked = {target, point, now, glm::vec3(0.0f)};
+        return m_tracked.velocity;
+    }
+    const double dt = now - m_tracked.at;
+    if (dt > 1e-4) {
+        m_tracked.velocity = (point - m_tracked.point) / static_cast<float>(dt);
+        m_tracked.point = point;
+        m_tracked.at = now;
+    }
+    return m_tracked.velocity;
+}
+
+glm::vec3 Bot::hold_point(glm::vec3 eye, glm::vec3 point, glm::vec3 velocity, WindHold wind) const
+{
+    const engine::Gun* g = gun();
+    if (!g)
+        return point;
+    engine::Ballistics flight = g->ballistics();
+    if (flight.instant())
+        return point;
+    if (wind == WindHold::Ignore)
+        flight.wind = glm::vec3(0.0f);
+    const float distance = glm::length(point - eye);
+    return eye + flight.aim_for(eye, point, velocity) * distance;
+}
+
+bool Bot::steady_on(const engine::FirstPersonPlayer& player, glm::vec3 hold, float distance, float radius) const
+{
+    const engine::Transform* view = player.view.get() ? player.view.get() : &player.transform();
+    const glm::vec3 to = hold - view->position();
+    if (glm::length(to) < 1e-3f)
+        return true;
+    // Within `radius` at the target, but never finer than a mouse can point.
+    const float pixel = std::max(player.look_sensitivity, 0.01f) * engine::DeviceInput::mouse_pixels_to_axis / degrees_per_radian;
+    const float tolerance = std::max(std::atan(radius / std::max(distance, 1.0f)), 1.5f * pixel);
+    return std::acos(std::clamp(glm::dot(glm::normalize(to), view->forward()), -1.0f, 1.0f)) < tolerance;
+}
+
+bool Bot::round_reaches(glm::vec3 eye, glm::vec3 forward, float distance, const engine::CharacterDamage& target) const
+{
+    const engine::Gun* g = gun();
+    const engine::Ballistics flight = g ? g->ballistics() : engine::Ballistics{};
+    if (flight.instant())
+        return ray_reaches(eye, forward, distance + 5.0f, target);
+    // Near the target the curve is nearly straight: a line from the eye to where
+    // the round will be at the target's distance meets what the round meets.
+    const engine::Ballistics::Point p = flight.at_distance(eye, forward, distance);
+    if (!p.reached)
+        return false;
+    const glm::vec3 to = p.position - eye;
+    return ray_reaches(eye, to, glm::length(to) + 1.0f, target);
+}
+
+Bot::AimedShot Bot::take_shot(const std::string& what, const engine::CharacterDamage& target,
+                              const std::function<glm::vec3()>& point, WindHold wind, float radius, int max_frames)
+{
+    ++m_step;
+    engine::Gun* g = nullptr;
+    int fired_at = -1, landed_before = 0;
+    for (int i = 0;; ++i) {
+        if (i >= max_frames)
+            fail("shoot " + what, fired_at < 0 ? "the crosshair never settled on the hold" : "the round never landed");
+        if (fired_at < 0) {
+            const engine::FirstPersonPlayer* p = in_play() ? player() : nullptr;
+            g = gun();
+            if (p && g && !target.is_dead()) {
+                const engine::Transform* view = p->view.get() ? p->view.get() : &p->transform();
+                const glm::vec3 eye = view->position(), at = point();
+                const glm::vec3 hold = hold_point(eye, at, track(&target, at), wind);
+                turn_towards(*p, hold);
+                if (i >= settle_frames && steady_on(*p, hold, glm::length(at - eye), radius) &&
+                    !m_door.device().key_held(engine::Key::Mouse0) && g->ammo_in_magazine > 0 && !g->is_reloading()) {
+                    landed_before = g->shots_landed();
+                    m_door.fire();
+                    fired_at = i;
+                }
+            }
+        } else if (g && g->shots_landed() > landed_before) {
+            const engine::Gun::Shot& shot = g->last_shot();
+            AimedShot out;
+            out.point = shot.point;
+            out.distance = shot.distance;
+            out.struck = shot.hit && shot.target && under(*shot.target, target.game_object());
+            m_transcript.line(prefix() + "shoot " + what + " (" + (out.struck ? "struck" : "missed") + " at " +
+                              std::to_string(static_cast<int>(std::lround(out.distance))) + " m)");
+            return out;
+        }
+        next_frame();
+    }
+}
+
+void Bot::back_off(const std::string& what, const engine::CharacterDamage& target, const std::function<bool()>& done,
+                   int max_frames)
+{
+    ++m_step;
+    m_door.hold_key(engine::Key::S);
+    for (int i = 0; !done(); ++i) {
+        if (i >= max_frames) {
+            m_door.release_key(engine::Key::S);
+            fail("back off " + what, "not done within " + std::to_string(max_frames) + " frames");
+        }
+        if (const engine::FirstPersonPlayer* p = in_play() ? player() : nullptr; p && !target.is_dead())
+            turn_towards(*p, aim_point(target));
+        next_frame();
+    }
+    m_door.release_key(engine::Key::S);
+    m_transcript.line(prefix() + "back off " + what);
 }
 
 void Bot::walk_into_animals(const std::string& what, const std::function<bool()>& done, int max_frames)

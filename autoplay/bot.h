@@ -31,6 +31,7 @@ class DeviceInput;
 class Engine;
 class FirstPersonPlayer;
 class GameObject;
+class Gun;
 class InputDriver;
 } // namespace engine
 
@@ -117,6 +118,29 @@ public:
     // correcting every frame, and fires when the crosshair is on it, until `done`
     // holds (a menu shows, a counter reads 0). Walks towards animals it cannot see.
     void hunt(const std::string& what, const std::function<bool()>& done, int max_frames);
+    // How the bot holds its aim on a target: it always allows for the round's drop
+    // and the target's movement; into the wind too, unless a journey wants to see a
+    // shot blown off.
+    enum class WindHold { Into, Ignore };
+    struct AimedShot {
+        bool struck = false;  // the round landed on the target (or one of its parts)
+        glm::vec3 point{0.0f}; // where it landed
+        float distance = 0.0f;
+    };
+    // One aimed shot at `target`: turns to hold for `point()` (asked again every
+    // frame, as the target moves), fires once the crosshair is within `radius`
+    // metres of the hold, and waits for the round to land.
+    AimedShot take_shot(const std::string& what, const engine::CharacterDamage& target,
+                        const std::function<glm::vec3()>& point, WindHold wind, float radius, int max_frames = 600);
+    // Walks backwards (S held) facing `target` until `done` holds.
+    void back_off(const std::string& what, const engine::CharacterDamage& target, const std::function<bool()>& done,
+                  int max_frames);
+    // The running player's selected gun; null when none.
+    engine::Gun* gun() const;
+    // The eye of the running player (the view's position); none outside play.
+    std::optional<glm::vec3> eye() const;
+    // Where the bot aims on an animal: the middle of its body.
+    static glm::vec3 body_of(const engine::CharacterDamage& animal);
     // Walks at the nearest animal without firing (W held, turning towards it) until
     // `done` holds: a player meeting predators unarmed.
     void walk_into_animals(const std::string& what, const std::function<bool()>& done, int max_frames);
@@ -134,6 +158,15 @@ private:
     engine::CharacterDamage* pick_target(glm::vec3 eye) const;
     // Mouse-look towards `point` for one frame; returns the remaining angle (degrees).
     float turn_towards(const engine::FirstPersonPlayer& player, glm::vec3 point);
+    // Where to put the crosshair so that the selected gun's round from `eye` lands on
+    // `point` of a target moving at `velocity`.
+    glm::vec3 hold_point(glm::vec3 eye, glm::vec3 point, glm::vec3 velocity, WindHold wind) const;
+    // Whether the crosshair is within `radius` metres of `hold`, `distance` away.
+    bool steady_on(const engine::FirstPersonPlayer& player, glm::vec3 hold, float distance, float radius) const;
+    // Whether a round fired along `forward` now would land on `target`, `distance` away.
+    bool round_reaches(glm::vec3 eye, glm::vec3 forward, float distance, const engine::CharacterDamage& target) const;
+    // The target's velocity, from where it was the frame before (zero for a new target).
+    glm::vec3 track(const void* target, glm::vec3 point);
 
     engine::Engine& m_engine;
     engine::InputDriver& m_door;
@@ -142,6 +175,12 @@ private:
     std::string m_journey;
     int m_frame = 0;
     int m_step = 0;
+    struct Tracked {
+        const void* target = nullptr;
+        glm::vec3 point{0.0f};
+        double at = -1.0;
+        glm::vec3 velocity{0.0f};
+    } m_tracked;
 };
 
 } // namespace autoplay
