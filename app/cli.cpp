@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/service_registry.h"
 #include "engine/platform/data_dir.h"
+#include "engine/platform/desktop_settings.h"
 #include "engine/platform/platform.h"
 #ifdef HUNT_HAS_DESKTOP
 #include "engine/render/desktop.h"
@@ -48,6 +49,15 @@ const CLI::Validator frame_count(
         return {};
     },
     "FRAMES");
+
+// A window or full-screen size, "1600x900"; the message says what was given and what
+// a size looks like.
+const CLI::Validator window_size(
+    [](std::string& text) -> std::string {
+        std::string error;
+        return engine::parse_resolution(text, error) ? std::string() : error;
+    },
+    "WxH");
 
 std::filesystem::path default_content_root()
 {
@@ -416,6 +426,12 @@ int run_cli(int argc, char** argv)
     play->add_option("--until", play_options.until, "With --journey: the window opens once a transcript line holds this text")
         ->needs(play_journey_option);
     play->add_option("--seed", play_options.seed, "With --journey: the random seed");
+    // The display for this run only; the stored settings stay as they are.
+    bool play_fullscreen = false, play_windowed = false;
+    std::string play_size;
+    auto* fullscreen_flag = play->add_flag("--fullscreen", play_fullscreen, "Full screen for this run (not stored)");
+    play->add_flag("--windowed", play_windowed, "In a window for this run (not stored)")->excludes(fullscreen_flag);
+    play->add_option("--size", play_size, "Window or full-screen size for this run, WIDTHxHEIGHT (not stored)")->check(window_size);
     bool play_fixed_step = false;
     play->add_flag("--fixed-step", play_fixed_step,
                    "Advance the game 1/60 s a frame however long the frame took, so a frame number is a game time (always so with --journey)");
@@ -499,6 +515,13 @@ int run_cli(int argc, char** argv)
                 if (!lib)
                     return 1;
                 errors.watch(*lib);
+                if (auto* display = engine.service<engine::DesktopSettings>()) {
+                    if (play_fullscreen || play_windowed)
+                        display->override_mode(play_fullscreen ? engine::WindowMode::Fullscreen : engine::WindowMode::Windowed);
+                    std::string ignored;
+                    if (auto size = engine::parse_resolution(play_size, ignored))
+                        display->override_resolution(*size);
+                }
                 engine::render::DesktopOptions options;
                 options.frames = play_frames;
                 options.screenshot = play_screenshot;

@@ -34,6 +34,42 @@ enum class Key : uint8_t {
     Down,
     Mouse0,
     Mouse1,
+    // Keys and buttons a player may bind to an action (engine/input/bindings.h).
+    B,
+    C,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    T,
+    U,
+    V,
+    X,
+    Y,
+    Z,
+    Num0,
+    Num1,
+    Num2,
+    Num3,
+    Num4,
+    Num5,
+    Num6,
+    Num7,
+    Num8,
+    Num9,
+    Ctrl,
+    Alt,
+    Backspace,
+    Mouse2, // the middle button
+    Mouse3, // the side buttons
+    Mouse4,
+    WheelUp, // one notch of the wheel: down and up within a frame
+    WheelDown,
     Count
 };
 

@@ -5,8 +5,10 @@
 #include "engine/core/log.h"
 #include "engine/input/device_input.h"
 #include "engine/media/media_system.h"
+#include "engine/platform/desktop_settings.h"
 #include "engine/platform/platform.h"
 #include "engine/render/scene_renderer.h"
+#include "engine/render/sdl_input.h"
 #include "engine/render/widget_painter.h"
 #include "engine/ui/ui_service.h"
 #ifdef HUNT_HAS_SOUND
@@ -23,6 +25,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 #include <cstdlib>
 #include <string>
 #include <memory>
@@ -35,32 +38,6 @@ namespace {
 // Frames longer than this (a breakpoint, a stalled window) advance the game by
 // this much only, so nothing jumps.
 constexpr double longest_frame_seconds = 0.1;
-
-Key key_for(SDL_Keycode code)
-{
-    switch (code) {
-    case SDLK_ESCAPE: return Key::Escape;
-    case SDLK_SPACE: return Key::Space;
-    case SDLK_RETURN: return Key::Enter;
-    case SDLK_TAB: return Key::Tab;
-    case SDLK_LSHIFT:
-    case SDLK_RSHIFT: return Key::Shift;
-    case SDLK_w: return Key::W;
-    case SDLK_a: return Key::A;
-    case SDLK_s: return Key::S;
-    case SDLK_d: return Key::D;
-    case SDLK_q: return Key::Q;
-    case SDLK_e: return Key::E;
-    case SDLK_r: return Key::R;
-    case SDLK_f: return Key::F;
-    case SDLK_p: return Key::P;
-    case SDLK_LEFT: return Key::Left;
-    case SDLK_RIGHT: return Key::Right;
-    case SDLK_UP: return Key::Up;
-    case SDLK_DOWN: return Key::Down;
-    default: return Key::None;
-    }
-}
 
 bool write_screenshot(const std::filesystem::path& file, int width, int height)
 {
@@ -85,6 +62,56 @@ bool write_screenshot(const std::filesystem::path& file, int width, int height)
     return true;
 }
 
+// The full-screen mode nearest to `want` on the window's display.
+SDL_DisplayMode nearest_mode(SDL_Window* window, Resolution want)
+{
+    SDL_DisplayMode asked{};
+    asked.w = want.width;
+    asked.h = want.height;
+    SDL_DisplayMode got{};
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+    if (!SDL_GetClosestDisplayMode(display, &asked, &got))
+        SDL_GetDesktopDisplayMode(display, &got);
+    return got;
+}
+
+// The sizes the window's display offers, for the settings page.
+std::vector<Resolution> display_resolutions(SDL_Window* window)
+{
+    std::vector<Resolution> sizes;
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+    for (int i = 0, n = SDL_GetNumDisplayModes(display); i < n; ++i) {
+        SDL_DisplayMode mode{};
+        if (SDL_GetDisplayMode(display, i, &mode) == 0)
+            sizes.push_back({mode.w, mode.h});
+    }
+    return sizes;
+}
+
+// Puts the display settings on the window: full screen in the chosen mode, or a
+// window of the chosen size (centred when its size changes), and the swap interval.
+void apply_display(SDL_Window* window, const DisplaySettings& d)
+{
+    if (d.mode == WindowMode::Fullscreen) {
+        const SDL_DisplayMode mode = nearest_mode(window, d.resolution);
+        SDL_SetWindowDisplayMode(window, &mode);
+        if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0)
+            Log::warning(std::string("desktop: full screen refused: ") + SDL_GetError());
+        Log::info("desktop: full screen at " + std::to_string(mode.w) + " x " + std::to_string(mode.h));
+    } else {
+        SDL_SetWindowFullscreen(window, 0);
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        if (w != d.resolution.width || h != d.resolution.height) {
+            SDL_SetWindowSize(window, d.resolution.width, d.resolution.height);
+            SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
+        Log::info("desktop: a window of " + to_string(d.resolution));
+    }
+    if (SDL_GL_SetSwapInterval(d.vsync ? 1 : 0) != 0 && d.vsync)
+        Log::info("desktop: this display cannot wait for its refresh; frames are not synchronised");
+}
+
 // Owns SDL, the window, the context and Dear ImGui, and undoes them in order.
 struct Window {
     SDL_Window* window = nullptr;
@@ -104,7 +131,7 @@ struct Window {
         if (window)
             SDL_DestroyWindow(window);
         if (sdl)
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
     }
 };
 
@@ -123,11 +150,18 @@ int run_desktop(Engine& engine, const DesktopOptions& options)
         return no_display;
     }
     Window w;
+    // A touch is a finger and a click is the mouse: SDL's copies of one as the other
+    // would press everything twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Log::warning(std::string("desktop: no display: ") + SDL_GetError());
         return no_display;
     }
     w.sdl = true;
+    // Gamepads are welcome, not needed.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        Log::info(std::string("desktop: no gamepad support: ") + SDL_GetError());
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if (!driver_chosen && (driver == "offscreen" || driver == "dummy")) {
         Log::warning("desktop: no display (only SDL's " + driver + " video driver is available)");
@@ -138,8 +172,15 @@ int run_desktop(Engine& engine, const DesktopOptions& options)
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    w.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(options.width, 64),
-                                std::max(options.height, 64), SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // The player's display settings when the game has them, else the options'.
+    DesktopSettings* settings = engine.service<DesktopSettings>();
+    DisplaySettings display;
+    display.resolution = {std::max(options.width, 64), std::max(options.height, 64)};
+    display.vsync = options.vsync;
+    if (settings)
+        display = settings->display();
+    w.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, display.resolution.width,
+                                display.resolution.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!w.window) {
         Log::warning(std::string("desktop: cannot open a window: ") + SDL_GetError());
         return no_display;
@@ -150,7 +191,13 @@ int run_desktop(Engine& engine, const DesktopOptions& options)
         return no_display;
     }
     SDL_GL_MakeCurrent(w.window, w.context);
-    SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    if (display.mode == WindowMode::Fullscreen)
+        apply_display(w.window, display);
+    else
+        SDL_GL_SetSwapInterval(display.vsync ? 1 : 0);
+    uint64_t applied_revision = settings ? settings->revision() : 0;
+    if (settings)
+        settings->set_available_resolutions(display_resolutions(w.window));
     // What draws the game, for the log a player sends with a report.
     const auto gl_text = [](GLenum name) {
         const auto* text = reinterpret_cast<const char*>(glGetString(name));
@@ -189,6 +236,7 @@ int run_desktop(Engine& engine, const DesktopOptions& options)
     auto painter = std::make_unique<WidgetPainter>();
     DeviceInput own_device(engine);
     DeviceInput& device = options.device ? *options.device : own_device;
+    SdlInput sdl_input(device);
     bool relative_mouse = false;
     int exit_code = 0;
     auto last = std::chrono::steady_clock::now();
@@ -198,7 +246,6 @@ int run_desktop(Engine& engine, const DesktopOptions& options)
         SDL_GetWindowSize(w.window, &window_w, &window_h);
         SDL_GL_GetDrawableSize(w.window, &pixels_w, &pixels_h);
         const glm::vec2 window_size{static_cast<float>(window_w), static_cast<float>(window_h)};
-        auto to_screen = [&](int x, int y) { return glm::vec2(static_cast<float>(x), window_size.y - static_cast<float>(y)); };
 
         if (options.before_frame)
             options.before_frame(frame);
@@ -207,38 +254,13 @@ int run_desktop(Engine& engine, const DesktopOptions& options)
         while (SDL_PollEvent(&event)) {
             ImGui_ImplSDL2_ProcessEvent(&event);
             const ImGuiIO& io = ImGui::GetIO();
-            switch (event.type) {
-            case SDL_QUIT:
+            if (event.type == SDL_QUIT)
                 quit = true;
-                break;
-            case SDL_WINDOWEVENT:
-                if (event.window.event == SDL_WINDOWEVENT_CLOSE && event.window.windowID == SDL_GetWindowID(w.window))
-                    quit = true;
-                break;
-            case SDL_KEYDOWN:
-                if (!io.WantCaptureKeyboard && !event.key.repeat)
-                    device.key_down(key_for(event.key.keysym.sym));
-                break;
-            case SDL_KEYUP:
-                device.key_up(key_for(event.key.keysym.sym));
-                break;
-            case SDL_MOUSEMOTION:
-                device.mouse_move(to_screen(event.motion.x, event.motion.y),
-                                  {static_cast<float>(event.motion.xrel), static_cast<float>(-event.motion.yrel)});
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP: {
-                const Key k = event.button.button == SDL_BUTTON_LEFT ? Key::Mouse0 : event.button.button == SDL_BUTTON_RIGHT ? Key::Mouse1 : Key::None;
-                const glm::vec2 p = to_screen(event.button.x, event.button.y);
-                if (event.type == SDL_MOUSEBUTTONUP)
-                    device.mouse_button_up(k, p);
-                else if (!io.WantCaptureMouse)
-                    device.mouse_button_down(k, p);
-                break;
-            }
-            default:
-                break;
-            }
+            else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE &&
+                     event.window.windowID == SDL_GetWindowID(w.window))
+                quit = true;
+            else
+                sdl_input.handle(event, window_size, {io.WantCaptureKeyboard, io.WantCaptureMouse});
         }
         device.begin_frame(window_size);
 
@@ -271,6 +293,22 @@ int run_desktop(Engine& engine, const DesktopOptions& options)
         SDL_GL_SwapWindow(w.window);
         if (quit)
             break;
+
+        // The display settings changed (the settings page): put them on the window.
+        if (settings && settings->revision() != applied_revision) {
+            applied_revision = settings->revision();
+            const DisplaySettings now = settings->display();
+            if (!(now == display)) {
+                display = now;
+                apply_display(w.window, display);
+            }
+        }
+        // The frame-rate cap: the rest of the frame's share of a second is slept.
+        if (display.frame_cap > 0 && options.fixed_frame_seconds <= 0.0) {
+            const auto frame_end = last + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                              std::chrono::duration<double>(1.0 / display.frame_cap));
+            std::this_thread::sleep_until(frame_end);
+        }
 
         // The game holds the pointer during play: relative motion, no cursor. Freed,
         // the cursor comes back at the centre, where the crosshair was.

@@ -9,10 +9,9 @@
 //     int code = engine::render::run_desktop(engine, options);
 //     if (code == engine::render::no_display) { /* fall back to a headless run */ }
 //
-// Input: the window only translates SDL events (keys Escape, Space, Enter, Tab,
-// Shift, W A S D, Q E R F, P and the arrows; the left and right mouse buttons; mouse
-// motion) into engine::DeviceInput calls (engine/input/device_input.h), which owns
-// the routing: the interface gets a free pointer first, the game a captured one.
+// Input: the window hands its SDL events to engine::render::SdlInput (sdl_input.h:
+// keys, the mouse, gamepads, touches), which makes engine::DeviceInput calls
+// (engine/input/device_input.h); DeviceInput owns the bindings and the routing: the interface gets a free pointer first, the game a captured one.
 // After each frame the window applies the capture: relative mouse mode and a hidden
 // cursor during play, the cursor back at the centre in menus and pause. Keys go to
 // the game unless Dear ImGui wants the keyboard. Pointer positions measure from the
@@ -31,7 +30,9 @@ namespace engine::render {
 
 struct DesktopOptions {
     std::string title = "Hunt";
-    // Window size in pixels.
+    // Window size in pixels and vertical sync, when the engine has no desktop
+    // settings (engine/platform/desktop_settings.h); otherwise the player's display
+    // settings decide, and the window follows their changes while it runs.
     int width = 1280;
     int height = 720;
     // Frames to run; 0 runs until the window is closed.
@@ -39,7 +40,6 @@ struct DesktopOptions {
     // When set, the image of the last frame (`frames`, or the frame the window is
     // closed in) is written here as a PNG.
     std::filesystem::path screenshot;
-    // Wait for the display's refresh between frames.
     bool vsync = true;
     // Seconds each frame advances the game; 0: the real time the frame took. A fixed
     // step plays a scripted run frame for frame as it plays headless.

@@ -29,7 +29,7 @@ struct Drawer final : engine::Behaviour {
     int fire_frames = 0;
     void on_frame() override
     {
-        if (engine::Engine::current().input().key_down(engine::Key::Mouse0))
+        if (engine::Engine::current().input().button_down("Fire"))
             ++fire_frames;
     }
     void on_gui(engine::Gui& gui) override

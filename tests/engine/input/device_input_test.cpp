@@ -18,7 +18,7 @@ struct FrameLog : engine::Behaviour {
     float look_x = 0.0f;
     void on_frame() override
     {
-        if (engine::Engine::current().input().key_down(Key::Mouse0))
+        if (engine::Engine::current().input().button_down("Fire"))
             ++fire_frames;
         look_x += engine::TouchInput::axis("Mouse X");
     }
@@ -52,7 +52,7 @@ TEST_F(DeviceInputTest, FreePointerGoesToTheInterfaceFirst)
     game.step();
     device().mouse_button_up(Key::Mouse0, {900, 600});
     EXPECT_EQ(log.fire_frames, 1);
-    EXPECT_FALSE(e().input().key(Key::Mouse0));
+    EXPECT_FALSE(e().input().button("Fire"));
 
     // A button that appears where the press was still gets it in its first frame.
     door_test::Clicks late;

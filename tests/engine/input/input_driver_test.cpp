@@ -106,11 +106,11 @@ TEST_F(InputDriverTest, LookFireAndAimPlayThroughTheCapturedPointer)
     auto* gun = game.find("Player/Eye/Rack/Rifle")->get_component<engine::Gun>();
     const int rounds = gun->ammo_in_magazine;
     game.fire();
-    EXPECT_TRUE(e().input().key(Key::Mouse0));
+    EXPECT_TRUE(e().input().button("Fire"));
     game.step();
     EXPECT_EQ(gun->ammo_in_magazine, rounds - 1);
     game.step();
-    EXPECT_FALSE(e().input().key(Key::Mouse0)); // released after one frame
+    EXPECT_FALSE(e().input().button("Fire")); // released after one frame
 
     // Aiming is a right click when it changes something.
     game.aim(true);
