@@ -104,9 +104,12 @@ void start_run_log(const std::filesystem::path& data_dir, const std::filesystem:
 
 void log_settings(const engine::BuildSettings& settings)
 {
+    // Once a run: `hunt play` without a display starts the game a second time, headless.
+    static bool logged = false;
     const auto& sink = run_log();
-    if (!sink)
+    if (!sink || logged)
         return;
+    logged = true;
     engine::BuildSettings copy = settings;
     for (const std::string& name : engine::BuildSettings::names())
         sink->write(engine::LogLevel::Info, "setting: " + describe_setting(name, *copy.find(name)));

@@ -19,7 +19,8 @@ namespace hunt {
 // logging to the console only.
 void start_run_log(const std::filesystem::path& data_dir, const std::filesystem::path& content_root);
 
-// Writes `settings` to the log file only (nothing when no run log was started).
+// Writes `settings` to the log file only, once a run (nothing when no run log was
+// started).
 void log_settings(const engine::BuildSettings& settings);
 
 // A setting as the log shows it: "name = value", the value of a secret (a name holding
