@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <memory>
 
 #include <fcntl.h>
@@ -103,7 +105,9 @@ const char* signal_name(int sig)
     }
 }
 
-void write_report(int fd, int sig)
+// `fd` is standard error when `terminal` is true: that copy also says where the file is,
+// so that a player who sees it knows what to send.
+void write_report(int fd, int sig, bool terminal)
 {
     const std::size_t written = g_ring.written.load(std::memory_order_acquire);
     const std::size_t count = std::min(written, CrashReport::kept_lines);
@@ -121,6 +125,11 @@ void write_report(int fd, int sig)
         write_all(fd, g_ring.lines[slot], std::min<std::size_t>(g_ring.lengths[slot], CrashReport::line_bytes));
         write_text(fd, "\n");
     }
+    if (terminal && g_path[0] != '\0') {
+        write_text(fd, "*** this report is also at the end of ");
+        write_text(fd, g_path);
+        write_text(fd, "\n");
+    }
     write_text(fd, "*** end of the crash report\n");
 }
 
@@ -131,11 +140,11 @@ extern "C" void on_fatal_signal(int sig)
         for (;;)
             ::pause();
     }
-    write_report(STDERR_FILENO, sig);
+    write_report(STDERR_FILENO, sig, true);
     if (g_path[0] != '\0') {
         const int fd = ::open(g_path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
         if (fd >= 0) {
-            write_report(fd, sig);
+            write_report(fd, sig, false);
             ::close(fd);
         }
     }
@@ -152,6 +161,30 @@ extern "C" void on_fatal_signal(int sig)
     ::_exit(128 + sig);
 }
 
+std::shared_ptr<LogSink>& ring_sink()
+{
+    static std::shared_ptr<LogSink> ring = std::make_shared<RingSink>();
+    return ring;
+}
+
+// An exception nobody caught: its text goes into the ring (not through the log, whose
+// lock this thread may hold when a sink threw), then abort() brings the report.
+void on_terminate()
+{
+    std::string what = "the program called std::terminate";
+    if (const std::exception_ptr current = std::current_exception()) {
+        try {
+            std::rethrow_exception(current);
+        } catch (const std::exception& e) {
+            what = std::string("uncaught exception: ") + e.what();
+        } catch (...) {
+            what = "uncaught exception of an unknown type";
+        }
+    }
+    ring_sink()->write(LogLevel::Error, what);
+    std::abort();
+}
+
 } // namespace
 
 void CrashReport::install(const std::string& log_file, const std::string& program)
@@ -160,9 +193,9 @@ void CrashReport::install(const std::string& log_file, const std::string& progra
     copy_text(g_program, sizeof g_program, program);
 
     // Once in the log's sinks, even when installed again after a test cleared them.
-    static const std::shared_ptr<LogSink> ring = std::make_shared<RingSink>();
-    Log::remove_sink(ring);
-    Log::add_sink(ring);
+    Log::remove_sink(ring_sink());
+    Log::add_sink(ring_sink());
+    std::set_terminate(on_terminate);
 
     stack_t alt{};
     alt.ss_sp = g_alt_stack;

@@ -9,7 +9,10 @@
 //     ...
 //     *** end of the crash report
 //
-// and the program then dies of that same signal, so whoever started it sees which.
+// (standard error's copy also names the file), and the program then dies of that
+// same signal, so whoever started it sees which. An exception nobody catches adds its
+// text as the last line ("error: uncaught exception: ...") before the abort that
+// brings the report.
 //
 // The handler runs where almost nothing is safe: it only reads buffers prepared
 // beforehand and calls open, write, close, sigaction, sigprocmask and raise. The lines

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include <sys/mman.h>
@@ -84,13 +85,16 @@ TEST(LogFile, AFileThatCannotBeOpenedSaysWhyAndDropsItsLines)
 // with the newest lines, the oldest beyond the ring left out.
 TEST(CrashReport, AFatalSignalLeavesItsNameAndTheLastLinesBeforeTheProgramDies)
 {
+    enum class Cause { Raised, Fault, UncaughtException };
     struct Case {
         int signal;
         const char* name;
-        bool real_fault;
+        Cause cause;
     };
-    const Case cases[] = {{SIGSEGV, "SIGSEGV", true}, {SIGSEGV, "SIGSEGV", false}, {SIGABRT, "SIGABRT", false},
-                          {SIGFPE, "SIGFPE", false},  {SIGBUS, "SIGBUS", false},   {SIGILL, "SIGILL", false}};
+    const Case cases[] = {{SIGSEGV, "SIGSEGV", Cause::Fault},  {SIGSEGV, "SIGSEGV", Cause::Raised},
+                          {SIGABRT, "SIGABRT", Cause::Raised}, {SIGABRT, "SIGABRT", Cause::UncaughtException},
+                          {SIGFPE, "SIGFPE", Cause::Raised},   {SIGBUS, "SIGBUS", Cause::Raised},
+                          {SIGILL, "SIGILL", Cause::Raised}};
     for (const Case& c : cases) {
         TempDir dir;
         const std::string log = (dir.path / "hunt.log").string();
@@ -103,22 +107,35 @@ TEST(CrashReport, AFatalSignalLeavesItsNameAndTheLastLinesBeforeTheProgramDies)
                 for (int i = 0; i < 100; ++i)
                     engine::Log::info("step " + std::to_string(i) + " done");
                 engine::Log::warning("about to fail");
-                if (c.real_fault) {
+                if (c.cause == Cause::Fault) {
                     void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
                     *static_cast<volatile int*>(page) = 1;
                 }
+                if (c.cause == Cause::UncaughtException) {
+                    try {
+                        throw std::runtime_error("the herd file is broken");
+                    } catch (...) {
+                        std::terminate();
+                    }
+                }
                 std::raise(c.signal);
             },
-            ::testing::KilledBySignal(c.signal), report + "(.|\n)*warning: about to fail");
+            ::testing::KilledBySignal(c.signal), report + "(.|\n)*warning: about to fail(.|\n)*this report is also at the end of .*hunt.log\n");
         const std::string text = read(log);
         const size_t start = text.find(std::string("*** hunt test crashed: signal ") + std::to_string(c.signal) + " (" + c.name + ")\n");
         if (start == std::string::npos) {
-            ADD_FAILURE() << c.name << (c.real_fault ? " (fault)" : "") << ": no report in the file\n" << text;
+            ADD_FAILURE() << c.name << " (cause " << static_cast<int>(c.cause) << "): no report in the file\n" << text;
             continue;
         }
         const std::string tail = text.substr(start);
         EXPECT_NE(tail.find("*** the last 64 lines logged"), std::string::npos) << tail;
         EXPECT_NE(tail.find("step 99 done\n"), std::string::npos) << tail;
+        if (c.cause == Cause::UncaughtException) {
+            EXPECT_NE(tail.find("warning: about to fail\n"), std::string::npos) << tail;
+            EXPECT_NE(tail.find("error: uncaught exception: the herd file is broken\n*** end of the crash report\n"), std::string::npos)
+                << tail;
+            continue;
+        }
         EXPECT_NE(tail.find("warning: about to fail\n*** end of the crash report\n"), std::string::npos) << tail;
         EXPECT_EQ(tail.find("step 36 done"), std::string::npos) << "older than the ring holds";
         EXPECT_NE(tail.find("step 37 done"), std::string::npos) << tail;
