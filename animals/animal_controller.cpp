@@ -50,6 +50,7 @@ ENGINE_REGISTER(AnimalController, "AnimalController")
     r.field("DelayCheck", &AnimalController::DelayCheck);
     r.field("AttackOn", &AnimalController::AttackOn);
     r.field("ShowAlert", &AnimalController::ShowAlert);
+    r.field("HearingRadius", &AnimalController::HearingRadius);
     r.method("getPlayer", &AnimalController::getPlayer);
     r.method("startFromPoint", &AnimalController::startFromPoint);
     r.method("stopOnPoint", &AnimalController::stopOnPoint);

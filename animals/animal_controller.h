@@ -87,6 +87,9 @@ public:
     bool AttackOn = false;
     // Cleared the first time a closing animal has less than 20 m of path left.
     bool ShowAlert = true;
+    // Metres within which the animal hears a shot and reacts as to `RunOnFire`
+    // (animals/shot_alarm.h); 0: it hears none.
+    float HearingRadius = 0.0f;
 
     void getPlayer();
     void startFromPoint();

@@ -1,18 +1,23 @@
 #include "mission/hunted_character.h"
 
+#include "animals/vital_zone.h"
+#include "animals/wound.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
-#include "mission/dragon_counter.h"
 #include "engine/kit/gun.h"
+#include "engine/physics/collider.h"
+#include "engine/prefs/pref_store.h"
 #include "mission/animal_info.h"
+#include "mission/dragon_counter.h"
 #include "mission/game_manager.h"
 #include "mission/kill_facts.h"
 #include "mission/level_clear_watch.h"
 #include "state/constants.h"
+#include "state/pref_keys.h"
 
 ENGINE_REGISTER(HuntedCharacter, "HuntedCharacter")
 {
@@ -34,8 +39,28 @@ void HuntedCharacter::death_step()
         LevelClearWatch::watch(*this, 3.0f); // in case the animal goes first
     }
 
+    if (m_vital && m_bonus > 0)
+        engine::Prefs::set_int(PrefKeys::score, engine::Prefs::get_int(PrefKeys::score) + m_bonus);
     KillFeed::publish(kill_facts());
     raise_on_die();
+}
+
+float HuntedCharacter::hit_amount(float amount)
+{
+    VitalZone::Strike strike;
+    VitalZone::figures("body", strike);
+    if (const engine::Gun::Shot* shot = engine::Gun::shot_being_delivered())
+        strike = VitalZone::resolve(game_object(), *shot, shot->struck.get());
+    m_zone = strike.zone;
+    m_bonus = strike.bonus;
+    m_vital = strike.vital;
+    return amount * strike.multiplier;
+}
+
+void HuntedCharacter::hurt_step(float)
+{
+    if (Wound* wound = get_component<Wound>())
+        wound->wounded();
 }
 
 KillFacts HuntedCharacter::kill_facts() const
@@ -46,6 +71,9 @@ KillFacts HuntedCharacter::kill_facts() const
     kill.level = Constants::currentlevel;
     kill.scene = engine::Engine::current().scenes().active_scene_name();
     kill.animal_object = &game_object();
+    kill.zone = m_zone;
+    kill.vital = m_vital;
+    kill.bonus = m_vital ? m_bonus : 0;
     if (const engine::Gun::Shot* shot = engine::Gun::shot_being_delivered()) {
         kill.weapon = shot->weapon;
         kill.start = shot->start;

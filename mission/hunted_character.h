@@ -14,8 +14,8 @@
 //      for nothing, so a mission is completed once. An animal removed before that
 //      call falls due (a big cat that bit or passed the player) leaves a
 //      `LevelClearWatch` that completes the mission in its place;
-//   4. the kill's facts (mission/kill_facts.h) are published from the shot that is
-//      being delivered;
+//   4. a kill in a vital zone pays the zone's bonus into "score"; the kill's facts
+//      (mission/kill_facts.h) are published from the shot that is being delivered;
 //   5. `onDie` is raised. The wave spawner that instantiated the animal listens to it
 //      (it adds its listener in code); the animal's own death handling may be bound
 //      in content.
@@ -24,6 +24,8 @@
 // Content: {"type": "HuntedCharacter", "hit_points": 100, ...the kit's fields}
 
 #include "engine/kit/character_damage.h"
+
+#include <string>
 
 struct KillFacts;
 
@@ -36,9 +38,20 @@ public:
     // went before its call fell due (mission/level_clear_watch.h).
     static void complete_mission();
 
+    // The zone the last hit struck ("body" when the animal has no zones or the hit
+    // came from no gun), and its bonus.
+    const std::string& last_zone() const { return m_zone; }
+
 protected:
     void death_step() override;
+    // Weighs a gun's hit by the zone it struck (animals/vital_zone.h).
+    float hit_amount(float amount) override;
+    // A wounded animal runs and bleeds (animals/wound.h).
+    void hurt_step(float amount) override;
 
 private:
     KillFacts kill_facts() const;
+    std::string m_zone = "body";
+    int m_bonus = 0;
+    bool m_vital = false;
 };

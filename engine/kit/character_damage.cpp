@@ -27,6 +27,9 @@ void CharacterDamage::apply_damage(float amount)
 {
     if (m_dead || !(amount > 0.0f))
         return;
+    amount = hit_amount(amount);
+    if (!(amount > 0.0f))
+        return;
     const bool was_alive = hit_points > 0.0f;
     hit_points -= amount;
     if (!was_alive)
@@ -34,6 +37,7 @@ void CharacterDamage::apply_damage(float amount)
     if (hit_points > 0.0f) {
         if (auto* source = get_component<AudioSource>(); source && hit_sound && source->is_active_and_enabled())
             source->play_one_shot(hit_sound.get());
+        guarded(this, "hurt step", [&] { hurt_step(amount); });
         return;
     }
     // Marked first, so a hit that the death step itself causes finds it dead.

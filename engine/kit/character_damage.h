@@ -12,7 +12,8 @@
 //   2. the kit's own death handling: the death sound, a chance of a short slow
 //      motion, and the ragdoll (every physics body on the character and its children
 //      stops being kinematic).
-// Hits after the death change nothing.
+// Hits after the death change nothing. A game may weigh each hit (`hit_amount`, say by
+// where it struck) and react to one that wounds without killing (`hurt_step`).
 //
 // Content:
 //   {"type": "CharacterDamage", "hit_points": 60,
@@ -51,6 +52,12 @@ public:
 protected:
     // The game's part of the death; see above.
     virtual void death_step();
+    // The damage a hit of `amount` (a positive number) really does; the default takes
+    // it as it is. A result that is not a positive number does nothing.
+    virtual float hit_amount(float amount) { return amount; }
+    // After a hit that left the character alive (hit points above 0), after the hit
+    // sound; `amount` is what the hit did.
+    virtual void hurt_step(float amount) { }
     void raise_on_die();
 
 private:

@@ -165,6 +165,7 @@ void Gun::deliver(Shot& shot, const RaycastHit& hit, const std::string& message,
         explicit Publish(const Shot* shot) : previous(s_delivering) { s_delivering = shot; }
         ~Publish() { s_delivering = previous; }
     } publish(&shot);
+    shot.struck = hit.collider;
     // The hit object first, then up its parents until some component takes it.
     for (Transform* t = &hit.collider->transform(); t; t = t->parent()) {
         GameObject& o = t->game_object();

@@ -35,6 +35,7 @@ namespace engine {
 
 class AudioClip;
 class Camera;
+class Collider;
 class GameObject;
 struct Ballistics;
 
@@ -70,6 +71,7 @@ public:
         bool fired = false;
         bool hit = false;
         Ref<GameObject> target; // the object that took the message (empty if none did)
+        Ref<Collider> struck;   // the collider the flight met (empty on a miss)
         glm::vec3 point{0.0f};  // where it struck; the flight's last point on a miss
         float distance = 0.0f;  // metres in a straight line from `start` to `point`
         glm::vec3 start{0.0f};  // where it left: the aiming camera (or the gun)

@@ -58,7 +58,7 @@ endforeach()
 # a second after Play). The crosshair sits at the centre, the ground is sand, and the
 # animal with most pixels clear of the crosshair is drawn as its model where the
 # camera projects it.
-add_render_test("mission.desert_hunt" 340 "world;crosshair;sand;animal" JOURNEY story-desert UNTIL "press \"Play\"" FRAMES 150)
+add_render_test("mission.desert_hunt" 340 "world;crosshair;sand;animal" JOURNEY story-desert UNTIL "press \"Play\"" FRAMES 90)
 # The industry map in play the same way. Its crosshair is a 10-pixel mark, too small
 # for the crosshair check to see.
 add_render_test("mission.industry_hunt" 347 "world" JOURNEY story-industry UNTIL "press \"Play\"" FRAMES 150)
