@@ -51,6 +51,7 @@ ENGINE_REGISTER(AnimalController, "AnimalController")
     r.field("AttackOn", &AnimalController::AttackOn);
     r.field("ShowAlert", &AnimalController::ShowAlert);
     r.field("HearingRadius", &AnimalController::HearingRadius);
+    r.field("FleeDistance", &AnimalController::FleeDistance);
     r.method("getPlayer", &AnimalController::getPlayer);
     r.method("startFromPoint", &AnimalController::startFromPoint);
     r.method("stopOnPoint", &AnimalController::stopOnPoint);
@@ -189,6 +190,13 @@ void AnimalController::on_frame()
 
 void AnimalController::RunOnFire() { invoke("RunWithDelay", 1.0f); }
 
+void AnimalController::HearShot(glm::vec3 from, float delay)
+{
+    m_heard_shot = true;
+    m_shot_from = from;
+    invoke("RunOnFire", delay);
+}
+
 void AnimalController::turn_away_from(const engine::GameObject& player)
 {
     const glm::vec3 self = transform().position();
@@ -223,8 +231,15 @@ void AnimalController::RunWithDelay()
                     patrol->destPoint = 0;
                 invoke("DownSpeedWithDelay", 4.0f);
             }
+            if (m_heard_shot && agent) {
+                glm::vec3 away = transform().position() - m_shot_from;
+                away.y = 0.0f;
+                if (glm::length(away) > 1e-3f)
+                    agent->set_destination(transform().position() + glm::normalize(away) * FleeDistance);
+            }
         }
     }
+    m_heard_shot = false; // answered
     if (IsFlying) {
         engine::SplineMover* mover = SplineMoveObj.get();
         if (mover && !mover->path) {

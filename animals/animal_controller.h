@@ -33,6 +33,8 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 
+#include <glm/vec3.hpp>
+
 #include <cstdint>
 #include <string>
 
@@ -90,12 +92,18 @@ public:
     // Metres within which the animal hears a shot and reacts as to `RunOnFire`
     // (animals/shot_alarm.h); 0: it hears none.
     float HearingRadius = 0.0f;
+    // Metres a harmless ground animal runs straight away from a shot it heard.
+    float FleeDistance = 35.0f;
 
     void getPlayer();
     void startFromPoint();
     void stopOnPoint();
     void RunOnFire();
     void RunWithDelay();
+    // A shot fired at `from` was heard: `RunOnFire` after `delay` seconds, and then a
+    // harmless ground animal also runs `FleeDistance` metres straight away from
+    // `from`, in every mode (the reaction's own turn applies outside Story mode).
+    void HearShot(glm::vec3 from, float delay);
     void DownSpeedWithDelay();
     void attackon();
     void CheckTrue();
@@ -117,4 +125,6 @@ private:
     engine::Animation* find_animation();
     // Turns the animal to face directly away from the player, keeping level.
     void turn_away_from(const engine::GameObject& player);
+    bool m_heard_shot = false;
+    glm::vec3 m_shot_from{0.0f};
 };

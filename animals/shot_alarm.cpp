@@ -24,7 +24,7 @@ int ShotAlarm::alarm(glm::vec3 from, float reaction_seconds)
         const float distance = glm::distance(animal->transform().position(), from);
         if (!(distance < animal->HearingRadius))
             continue;
-        animal->invoke("RunOnFire", reaction * distance / animal->HearingRadius);
+        animal->HearShot(from, reaction * distance / animal->HearingRadius);
         ++heard;
     }
     return heard;

@@ -1,8 +1,9 @@
 #pragma once
 // Shots are heard. On the weapon rack's object, beside the rack: after each frame in
 // which one of its guns fired, every living animal whose controller has a
-// `HearingRadius` and stands within it of where the shot was fired from reacts as to
-// `RunOnFire` (a harmless animal bolts away, a dangerous one charges the player).
+// `HearingRadius` and stands within it of where the shot was fired from hears it
+// (`AnimalController::HearShot`): it reacts as to `RunOnFire` (a dangerous animal
+// charges the player) and a harmless ground animal runs away from the shot.
 // The nearer it is, the sooner it reacts: `ReactionSeconds` times its distance over
 // its hearing radius, before the controller's own second.
 //

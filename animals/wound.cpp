@@ -53,9 +53,13 @@ void Wound::on_frame()
     }
     if (glm::distance(transform().position(), m_last_mark) >= std::max(Spacing, 0.1f))
         drop_mark();
+    AnimalController* controller = get_component<AnimalController>();
+    // A wounded animal does not settle back to a walk while it lives.
+    if (controller && controller->is_invoking("DownSpeedWithDelay"))
+        controller->cancel_invoke("DownSpeedWithDelay");
     if (engine::Time::now() >= m_next_bolt) {
         m_next_bolt = engine::Time::now() + std::max(BoltSeconds, 0.5f);
-        if (AnimalController* controller = get_component<AnimalController>())
+        if (controller)
             controller->RunOnFire();
     }
 }

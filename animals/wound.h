@@ -1,6 +1,6 @@
 #pragma once
 // A wounded animal: hit but not killed, it bolts (its controller's `RunOnFire`, again
-// every `BoltSeconds` while it lives, so it does not settle back to a walk) and
+// every `BoltSeconds` while it lives, and it never settles back to a walk) and
 // bleeds, leaving a mark on the ground every `Spacing` metres it moves, so a hunter
 // can follow it and finish it. The trail ends when it dies; marks fade by themselves
 // (the `Mark` template's own `Fade`). At most `MaxMarks` marks per animal.

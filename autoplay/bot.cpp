@@ -455,6 +455,29 @@ void Bot::hunt(const std::string& what, const std::function<bool()>& done, int m
                       " frames, an animal in sight in " + std::to_string(in_sight) + ")");
 }
 
+engine::CharacterDamage* Bot::animal_in_sight() const
+{
+    const std::optional<glm::vec3> at = eye();
+    if (!at)
+        return nullptr;
+    engine::CharacterDamage* target = pick_target(*at);
+    if (!target)
+        return nullptr;
+    const glm::vec3 to = aim_point(*target) - *at;
+    return ray_reaches(*at, to, glm::length(to) + 1.0f, *target) ? target : nullptr;
+}
+
+std::vector<engine::CharacterDamage*> Bot::animals() const
+{
+    std::vector<engine::CharacterDamage*> out;
+    if (!in_play())
+        return out;
+    for (auto* animal : m_engine.find_all<engine::CharacterDamage>())
+        if (!animal->is_dead() && animal->is_active_and_enabled())
+            out.push_back(animal);
+    return out;
+}
+
 engine::Gun* Bot::gun() const
 {
     for (auto* rack : m_engine.find_all<engine::WeaponRack>())

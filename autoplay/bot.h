@@ -135,6 +135,10 @@ public:
     // Walks backwards (S held) facing `target` until `done` holds.
     void back_off(const std::string& what, const engine::CharacterDamage& target, const std::function<bool()>& done,
                   int max_frames);
+    // The nearest living animal the player can see (a clear line to its body), and
+    // every living animal; none outside play.
+    engine::CharacterDamage* animal_in_sight() const;
+    std::vector<engine::CharacterDamage*> animals() const;
     // The running player's selected gun; null when none.
     engine::Gun* gun() const;
     // The eye of the running player (the view's position); none outside play.

@@ -23,6 +23,9 @@ void settings(Bot& bot);
 void reward_video(Bot& bot);
 void item_shop(Bot& bot);
 void links(Bot& bot);
+void vital_shot(Bot& bot);
+void wind(Bot& bot);
+void alarm(Bot& bot);
 } // namespace journeys
 
 } // namespace autoplay

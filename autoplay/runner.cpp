@@ -49,6 +49,9 @@ const std::vector<Journey>& journey_table()
         {"reward-video", &journeys::reward_video},
         {"item-shop", &journeys::item_shop},
         {"links", &journeys::links},
+        {"vital-shot", &journeys::vital_shot},
+        {"wind", &journeys::wind},
+        {"alarm", &journeys::alarm},
     };
     return list;
 }

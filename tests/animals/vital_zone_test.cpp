@@ -149,6 +149,10 @@ TEST(ShotAlarm, AShotIsHeardWithinTheHearingRadiusNearerAnimalsFirst)
     engine::GameObject& near = range.stag({5.0f, 1.0f, 20.0f});
     engine::GameObject& far = range.stag({-5.0f, 1.0f, 100.0f});
     engine::GameObject& deaf = range.stag({0.0f, 1.0f, 200.0f}); // beyond the stag's 120 m
+    engine::Ref<engine::GameObject> boar = engine::instantiate("Animals/Boar", {.position = glm::vec3(10.0f, 0.5f, 40.0f)});
+    ASSERT_TRUE(boar);
+    for (engine::GameObject* s : {&near, &far, &deaf})
+        s->get_component<engine::NavAgent>()->set_enabled(true);
     range.game.run_for(1.2); // the stags know the player
     auto* n = near.get_component<AnimalController>();
     auto* f = far.get_component<AnimalController>();
@@ -166,6 +170,12 @@ TEST(ShotAlarm, AShotIsHeardWithinTheHearingRadiusNearerAnimalsFirst)
     EXPECT_GT(near.get_component<engine::NavAgent>()->speed, 3.0f);
     EXPECT_GT(far.get_component<engine::NavAgent>()->speed, 3.0f);
     EXPECT_LT(deaf.get_component<engine::NavAgent>()->speed, 3.0f);
+    // The boar is dangerous: it comes for the shooter instead of running away.
+    range.game.run_for(2.0);
+    const glm::vec3 player = range.game.find("Player")->transform().position();
+    EXPECT_LT(glm::distance(boar->transform().position(), player), glm::distance(glm::vec3(10.0f, 0.5f, 40.0f), player) - 5.0f);
+    EXPECT_GT(glm::distance(near.transform().position(), player), glm::distance(glm::vec3(5.0f, 1.0f, 20.0f), player) + 3.0f)
+        << "the stag runs away from the shot";
 }
 
 } // namespace

@@ -88,7 +88,13 @@ INSTANTIATE_TEST_SUITE_P(Shipped, Journey,
                              // A vehicle bought, then one ride cleared.
                              JourneyCase{"item-shop", "MainMenuSniper", any, "unlocklevels1:1"},
                              // Rate, privacy policy and share each show the address notice.
-                             JourneyCase{"links", "MainMenuSniper", 500, "Gun:1"}),
+                             JourneyCase{"links", "MainMenuSniper", 500, "Gun:1"},
+                             // One heart shot: 500 + the kill's 3 + the heart's bonus of 25.
+                             JourneyCase{"vital-shot", "MainMenu", 528, "TotalKilled:1"},
+                             // A shot blown past a stag, then one held into the wind.
+                             JourneyCase{"wind", "MainMenu", any, ""},
+                             // One shot into the sand sends the stags running.
+                             JourneyCase{"alarm", "MainMenu", 500, ""}),
                          [](const auto& info) {
                              std::string name = info.param.journey;
                              for (char& ch : name)
