@@ -46,9 +46,10 @@ inline constexpr const char* Loading = "Loading";                 // the full-sc
 inline constexpr const char* MainMenu = "MainMenu";
 inline constexpr const char* PauseMenu = "PauseMenu";
 inline constexpr const char* Settings = "Settings";
+inline constexpr const char* DesktopSettings = "DesktopSettings"; // display and controls, opened from Settings
 
 inline constexpr std::array all{Gameover, LevelClearMenu, LevelSelection, LevelSelection1, Loading,
-                                LevelFailMenu, MainMenu, PauseMenu, Settings};
+                                LevelFailMenu, MainMenu, PauseMenu, Settings, DesktopSettings};
 
 // The template's resource path ("Menus/Loading").
 inline std::string path(std::string_view name) { return std::string(folder).append(name); }

@@ -50,7 +50,8 @@ Harness Harness::boot(Options options)
     engine::Log::clear_sinks();
     h.m_log = std::make_shared<engine::CaptureSink>();
     engine::Log::add_sink(h.m_log);
-    h.m_data_dir = make_temp_dir();
+    h.m_own_data_dir = options.data_dir.empty();
+    h.m_data_dir = h.m_own_data_dir ? make_temp_dir() : options.data_dir;
     h.m_engine = std::make_unique<engine::Engine>(engine::Engine::Config{.seed = options.seed, .frame_time = options.frame_time});
     if (options.services) {
         engine::ServiceConfig config;
@@ -79,7 +80,7 @@ Harness Harness::boot(Options options)
 Harness::Harness(Harness&& other) noexcept
     : m_engine(std::move(other.m_engine)), m_device(std::move(other.m_device)), m_door(std::move(other.m_door)),
       m_expected_errors(std::move(other.m_expected_errors)), m_content(other.m_content), m_log(std::move(other.m_log)),
-      m_data_dir(std::move(other.m_data_dir))
+      m_data_dir(std::move(other.m_data_dir)), m_own_data_dir(other.m_own_data_dir)
 {
     other.m_content = nullptr;
 }
@@ -94,7 +95,8 @@ Harness::~Harness()
     check_errors();
     engine::Log::clear_sinks();
     std::error_code ec;
-    std::filesystem::remove_all(m_data_dir, ec);
+    if (m_own_data_dir)
+        std::filesystem::remove_all(m_data_dir, ec);
 }
 
 void Harness::load_scene(const std::string& name)

@@ -47,6 +47,9 @@ struct Options {
     std::map<std::string, std::string> values;
     // Whether to install the engine's services (preference store, web, ...).
     bool services = true;
+    // The data folder. Empty: a fresh temporary one, removed afterwards. Set: used as
+    // it is and kept, so that a second boot on it is the game started again.
+    std::filesystem::path data_dir;
 };
 
 class Harness {
@@ -134,6 +137,7 @@ private:
     engine::ContentLibrary* m_content = nullptr;
     std::shared_ptr<engine::CaptureSink> m_log;
     std::filesystem::path m_data_dir;
+    bool m_own_data_dir = true;
 };
 
 } // namespace test
