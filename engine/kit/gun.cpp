@@ -54,6 +54,7 @@ ENGINE_REGISTER(WeaponRack, "WeaponRack")
     r.method("toggle_aiming", &WeaponRack::toggle_aiming);
     r.field("fire_button", &WeaponRack::fire_button);
     r.field("aim_button", &WeaponRack::aim_button);
+    r.field("reload_button", &WeaponRack::reload_button);
     r.field("onAim", &WeaponRack::onAim);
 }
 
@@ -305,6 +306,8 @@ void WeaponRack::on_frame()
     select_first_owned();
     if (!fire_button.empty() && (TouchInput::button_down(fire_button) || TouchInput::key_down(Key::Mouse0)))
         fire();
+    if (!reload_button.empty() && TouchInput::button_down(reload_button))
+        reload();
     if (!aim_button.empty() && (TouchInput::button_down(aim_button) || TouchInput::key_down(Key::Mouse1)))
         toggle_aiming();
     report_aim();

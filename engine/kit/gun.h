@@ -151,6 +151,8 @@ public:
     // mouse button. Empty names leave the rack to the game's own calls.
     std::string fire_button = "Fire";
     std::string aim_button = "Aim";
+    // The selected gun reloads when this button goes down (the player's reload key).
+    std::string reload_button = "Reload";
     // Raised with the new aiming state of the selected gun whenever it changes.
     ValueEvent<bool> onAim;
 

@@ -229,6 +229,8 @@ int run_desktop(Engine& engine, const DesktopOptions& options)
     UiService* ui = engine.service<UiService>();
     if (!ui)
         ui = &engine.add_service(std::make_unique<UiService>(engine, UiService::default_screen_size));
+    // The content is laid out for the default size; the window scales it.
+    ui->set_layout_reference(UiService::default_screen_size);
     Gui* previous_gui = engine.headless_gui();
     engine.set_headless_gui(&ui->gui());
 
@@ -326,6 +328,7 @@ int run_desktop(Engine& engine, const DesktopOptions& options)
         SDL_SetRelativeMouseMode(SDL_FALSE);
 
     engine.set_headless_gui(previous_gui);
+    ui->set_layout_reference({0.0f, 0.0f});
 #ifdef HUNT_HAS_SOUND
     // The device closes with the window (a capture file is complete from here on).
     if (sound)

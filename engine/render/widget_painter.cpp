@@ -397,8 +397,13 @@ void WidgetPainter::paint_widgets(UiService& ui, ImDrawList& list)
             const float from = scrollbar->value() * (1.0f - scrollbar->size());
             fill(list, span(frame, from, from + scrollbar->size()), to_imgui(Color{0.78f, 0.78f, 0.78f, 0.9f} * tint));
         }
-        if (auto* text = object->get_component<Text>(); text && text->enabled())
-            text_in(list, text->text(), static_cast<float>(text->font_size()), text->alignment(), to_imgui(text->color()), lo, hi);
+        if (auto* text = object->get_component<Text>(); text && text->enabled()) {
+            // Drawn at the size it has on screen (the interface scales with the
+            // window), in whole pixels: the atlas holds that size, so it stays crisp.
+            const float scale = glm::length(glm::vec2(RectTransform::local_to_screen(*object)[1]));
+            const float size = std::max(1.0f, std::round(static_cast<float>(text->font_size()) * (scale > 0.0f ? scale : 1.0f)));
+            text_in(list, text->text(), size, text->alignment(), to_imgui(text->color()), lo, hi);
+        }
     }
 }
 

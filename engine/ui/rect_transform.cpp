@@ -66,8 +66,14 @@ bool is_root_frame(const GameObject& object)
 Frame frame_of(const GameObject& object)
 {
     if (is_root_frame(object)) {
-        glm::vec2 s = RectTransform::screen_size();
-        return {glm::mat4(1.0f), Rect{0.0f, 0.0f, s.x, s.y}};
+        // A root canvas covers the screen, in layout units (pixels unless the
+        // interface scales with the window).
+        float k = 1.0f;
+        if (Engine* e = Engine::current_or_null())
+            if (auto* ui = e->service<UiService>())
+                k = ui->layout_scale();
+        const glm::vec2 s = RectTransform::screen_size() / k;
+        return {glm::scale(glm::mat4(1.0f), glm::vec3(k, k, 1.0f)), Rect{0.0f, 0.0f, s.x, s.y}};
     }
     Frame parent = frame_of(object.transform().parent()->game_object());
     glm::vec2 amin{0.0f}, amax{1.0f}, pivot{0.5f}, delta{0.0f};

@@ -13,8 +13,9 @@
 // The anchored position is the object's local position (x, y), so code that moves
 // a widget's transform moves the widget; the local rotation (about z) and local
 // scale of the transform apply too. A root canvas covers the screen (size from the
-// interface service: "screen.width" / "screen.height", 1280 x 720 by default, as the platform's). An
-// object in a canvas without a rectangle transform fills its parent.
+// interface service: "screen.width" / "screen.height", 1280 x 720 by default, as the platform's,
+// in layout units: see `UiService::set_layout_reference`). An object in a canvas
+// without a rectangle transform fills its parent.
 //
 // Screen positions measure from the bottom left of the screen, y up, in pixels.
 

@@ -85,6 +85,15 @@ glm::vec2 UiService::screen_size() const
     return m_screen_size;
 }
 
+float UiService::layout_scale() const
+{
+    if (!(m_layout_reference.x > 0.0f && m_layout_reference.y > 0.0f))
+        return 1.0f;
+    const glm::vec2 screen = screen_size();
+    const float k = std::min(screen.x / m_layout_reference.x, screen.y / m_layout_reference.y);
+    return k > 0.0f ? k : 1.0f;
+}
+
 UiService::~UiService()
 {
     if (m_engine.headless_gui() == &m_gui)

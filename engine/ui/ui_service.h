@@ -58,6 +58,16 @@ public:
 
     Gui& gui() { return m_gui; }
 
+    // Layout scaling. With a reference size set (the desktop window sets the size the
+    // content is laid out for, `default_screen_size`), root canvases lay out in a
+    // rectangle of the reference's proportions scaled to fit the screen: every widget
+    // grows and shrinks with the window, anchors keep edges at edges, and texts are
+    // drawn at their size times the scale (crisp, rasterised at the final size).
+    // Without one (0, 0: the default, and headless runs) a layout unit is a pixel.
+    void set_layout_reference(glm::vec2 size) { m_layout_reference = size; }
+    // Pixels per layout unit: min(screen / reference) on both axes, or 1.
+    float layout_scale() const;
+
     // ---- Input ----
     void press_at(glm::vec2 screen_point);
     // Hands the queued presses to the retained widgets now instead of at the start of
@@ -122,6 +132,7 @@ private:
 
     Engine& m_engine;
     glm::vec2 m_screen_size;
+    glm::vec2 m_layout_reference{0.0f};
     Gui m_gui;
     struct PendingPress {
         glm::vec2 point;

@@ -192,6 +192,11 @@ TEST(DesktopSettingsPage, TheReboundKeyFiresInAMissionAndTheFieldOfViewIsTheView
     game.key(Key::Space);
     game.step(2);
     EXPECT_EQ(rack->selected()->shots_fired(), before + 1);
+    // R reloads the magazine the shot opened.
+    EXPECT_FALSE(rack->selected()->is_reloading());
+    game.key(Key::R);
+    game.step();
+    EXPECT_TRUE(rack->selected()->is_reloading());
 }
 
 } // namespace
