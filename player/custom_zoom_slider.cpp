@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
 #include "engine/core/transform.h"
+#include "engine/kit/touch_input.h"
 #include "engine/ui/rect_transform.h"
 
 #include <cstdio>
@@ -47,6 +48,11 @@ void CustomZoomSlider::OnEndDrag(const engine::PointerEvent&) { }
 
 void CustomZoomSlider::on_frame()
 {
+    // The player's zoom keys (the wheel, a gamepad's shoulders) turn it a step a press.
+    if (engine::TouchInput::button_down(zoom_in_button) && value < max_value)
+        value += 1.0f;
+    if (engine::TouchInput::button_down(zoom_out_button) && value > 0.0f)
+        value -= 1.0f;
     if (engine::RectTransform* handle = ZoomHandler.get())
         handle->transform().set_local_euler_angles({0.0f, 0.0f, value * degrees_per_step});
 }

@@ -7,7 +7,9 @@
 // dial is first stepped up (when the movement is beyond the next boundary up), then
 // down (when it is short of the current boundary), so a pointer that hovers between
 // two boundaries may step up and back again in the same event. Every frame the dial
-// graphic (`ZoomHandler`) is turned about its Z axis to `value` x 15 degrees.
+// graphic (`ZoomHandler`) is turned about its Z axis to `value` x 15 degrees. The
+// touch-input buttons "Zoom In" / "Zoom Out" (the player's zoom keys) also step it,
+// one step per press, within 0..6.
 //
 // Nothing in the game reads `value`; the dial graphic is its only output.
 //
@@ -39,6 +41,8 @@ public:
     static constexpr float step_pixels = 70.0f;
     static constexpr float max_value = 6.0f;
     static constexpr float degrees_per_step = 15.0f;
+    static constexpr const char* zoom_in_button = "Zoom In";
+    static constexpr const char* zoom_out_button = "Zoom Out";
 
     void OnBeginDrag(const engine::PointerEvent& eventData);
     void OnDrag(const engine::PointerEvent& eventData);

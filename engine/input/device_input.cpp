@@ -122,6 +122,12 @@ void DeviceInput::mouse_wheel(int notches)
     if (notches == 0)
         return;
     const Key key = notches > 0 ? Key::WheelUp : Key::WheelDown;
+    // A notch while the last one is still down: let that one go first, so that every
+    // notch is a press of its own.
+    if (m_held[index(key)]) {
+        std::erase_if(m_pending_releases, [&](const PendingRelease& r) { return r.key == key; });
+        key_up(key);
+    }
     key_down(key);
     release_after_frame(key);
 }

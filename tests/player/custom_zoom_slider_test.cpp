@@ -72,3 +72,23 @@ TEST(CustomZoomSlider, DragsOnTheDialTurnItsHandleAndEachDragStartsAfresh)
     EXPECT_FLOAT_EQ(dial.value, 6.0f);
     EXPECT_NEAR(handle_degrees(game), 90.0f, 1e-3f);
 }
+
+TEST(CustomZoomSlider, TheZoomKeysTurnItAStepAPressWithinZeroToSix)
+{
+    auto game = boot();
+    auto* dial = game.find("Canvas/Dial")->get_component<CustomZoomSlider>();
+    ASSERT_NE(dial, nullptr);
+    // The wheel, as the player's default zoom keys: up eight notches, then down three.
+    for (int i = 0; i < 8; ++i) {
+        game.device().mouse_wheel(1);
+        game.step();
+    }
+    EXPECT_EQ(dial->value, 6.0f);
+    for (int i = 0; i < 3; ++i) {
+        game.device().mouse_wheel(-1);
+        game.step();
+    }
+    EXPECT_EQ(dial->value, 3.0f);
+    game.step();
+    EXPECT_FLOAT_EQ(handle_degrees(game), 45.0f);
+}
