@@ -523,6 +523,11 @@ int run_cli(int argc, char** argv)
                         display->override_resolution(*size);
                 }
                 engine::render::DesktopOptions options;
+                // The probe measures the window the display settings give.
+                if (const auto* display = engine.service<engine::DesktopSettings>()) {
+                    options.width = display->display().resolution.width;
+                    options.height = display->display().resolution.height;
+                }
                 options.frames = play_frames;
                 options.screenshot = play_screenshot;
                 if (play_fixed_step)

@@ -108,8 +108,11 @@ void apply_display(SDL_Window* window, const DisplaySettings& d)
         }
         Log::info("desktop: a window of " + to_string(d.resolution));
     }
-    if (SDL_GL_SetSwapInterval(d.vsync ? 1 : 0) != 0 && d.vsync)
+    static bool said = false; // once a run: every change of the display would repeat it
+    if (SDL_GL_SetSwapInterval(d.vsync ? 1 : 0) != 0 && d.vsync && !said) {
+        said = true;
         Log::info("desktop: this display cannot wait for its refresh; frames are not synchronised");
+    }
 }
 
 // Owns SDL, the window, the context and Dear ImGui, and undoes them in order.
