@@ -13,6 +13,7 @@
 #include "engine/physics/collider.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -110,8 +111,10 @@ bool Gun::fire()
         auto& p = round.add_component<Projectile>();
         p.ballistics = flight;
         p.velocity = flight.launch_velocity(m_last_shot.direction);
-        p.max_distance = range;
-        p.max_seconds = max_flight_seconds;
+        // A round always ends: a range or flight time that is not a positive number
+        // falls back to the defaults.
+        p.max_distance = range > 0.0f && std::isfinite(range) ? range : 1000.0f;
+        p.max_seconds = max_flight_seconds > 0.0f && std::isfinite(max_flight_seconds) ? max_flight_seconds : 4.0f;
         p.hit_layers = hit_layers;
         p.damage_message = damage_message;
         p.damage = damage;
@@ -139,12 +142,17 @@ const Gun::Shot* s_delivering = nullptr;
 
 const Gun::Shot* Gun::shot_being_delivered() { return s_delivering; }
 
+namespace {
+// Content figures that are not numbers count as 0 (no flight, no zero, no drift).
+float finite_or_zero(float v) { return std::isfinite(v) ? v : 0.0f; }
+} // namespace
+
 Ballistics Gun::ballistics() const
 {
     Ballistics b;
-    b.muzzle_speed = muzzle_speed;
-    b.zero_distance = zero_distance;
-    b.wind_drift = wind_drift;
+    b.muzzle_speed = finite_or_zero(muzzle_speed);
+    b.zero_distance = finite_or_zero(zero_distance);
+    b.wind_drift = finite_or_zero(wind_drift);
     b.wind = Wind::current_velocity();
     return b;
 }

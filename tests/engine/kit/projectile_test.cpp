@@ -174,6 +174,24 @@ TEST_F(ProjectileTest, ACrossWindMakesAStraightShotMissAndAHeldOffShotHit)
     EXPECT_EQ(plate.deaths, 1) << "held into the wind and over";
 }
 
+TEST_F(ProjectileTest, FiguresThatAreNotNumbersStillGiveARoundThatEnds)
+{
+    gun.wind_drift = NAN;
+    gun.zero_distance = INFINITY;
+    gun.max_flight_seconds = NAN;
+    gun.range = NAN;
+    Target& plate = plate_at({0.0f, 1.5f, 60.0f}, 4.0f);
+    ASSERT_TRUE(rack.fire());
+    game.run_for(1.0);
+    EXPECT_EQ(plate.deaths, 1);
+    ASSERT_TRUE(rack.fire()) << "and one into empty space";
+    aim_along({0.0f, 1.0f, 0.0f});
+    ASSERT_TRUE(rack.fire());
+    game.run_for(5.0);
+    EXPECT_EQ(gun.shots_landed(), 3);
+    EXPECT_TRUE(engine::find_all<engine::Projectile>().empty());
+}
+
 TEST_F(ProjectileTest, ARoundEndsAtTheRangeAndLandsEvenWhenItsGunHasGone)
 {
     gun.range = 50.0f;
