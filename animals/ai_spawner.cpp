@@ -3,15 +3,13 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
-#include "engine/core/statics.h"
 #include "engine/core/world.h"
 
 engine::Ref<AISpawner> AISpawner::Instance;
-ENGINE_STATICS(AISpawner::Instance);
-
 ENGINE_REGISTER(AISpawner, "AISpawner")
 {
     r.field("NPC", &AISpawner::NPC);
+    r.static_field("Instance", AISpawner::Instance);
 }
 
 void AISpawner::on_enable() { Instance = this; }

@@ -52,18 +52,10 @@ ENGINE_REGISTER(AnimalController, "AnimalController")
     r.field("ShowAlert", &AnimalController::ShowAlert);
     r.field("HearingRadius", &AnimalController::HearingRadius);
     r.field("FleeDistance", &AnimalController::FleeDistance);
-    r.method("getPlayer", &AnimalController::getPlayer);
     r.method("startFromPoint", &AnimalController::startFromPoint);
     r.method("stopOnPoint", &AnimalController::stopOnPoint);
     r.method("RunOnFire", &AnimalController::RunOnFire);
-    r.method("RunWithDelay", &AnimalController::RunWithDelay);
-    r.method("DownSpeedWithDelay", &AnimalController::DownSpeedWithDelay);
-    r.method("attackon", &AnimalController::attackon);
-    r.method("CheckTrue", &AnimalController::CheckTrue);
-    r.method("ShowAlertOn", &AnimalController::ShowAlertOn);
-    r.method("LevelFailed", &AnimalController::LevelFailed);
     r.method("OnDeath", &AnimalController::OnDeath);
-    r.method("StopAnimation", &AnimalController::StopAnimation);
 }
 
 namespace {
@@ -128,7 +120,7 @@ void AnimalController::on_create()
 void AnimalController::on_first_frame()
 {
     transform().detach();
-    invoke("getPlayer", 1.0f);
+    invoke<&AnimalController::getPlayer>(1.0f);
 }
 
 void AnimalController::getPlayer() { Myplayer = engine::find_with_tag(Tags::Player); }
@@ -183,18 +175,18 @@ void AnimalController::on_frame()
         if (distance < notice_distance) {
             RunOnFire();
             DelayCheck = false;
-            invoke("CheckTrue", 4.0f);
+            invoke<&AnimalController::CheckTrue>(4.0f);
         }
     }
 }
 
-void AnimalController::RunOnFire() { invoke("RunWithDelay", 1.0f); }
+void AnimalController::RunOnFire() { invoke<&AnimalController::RunWithDelay>(1.0f); }
 
 void AnimalController::HearShot(glm::vec3 from, float delay)
 {
     m_heard_shot = true;
     m_shot_from = from;
-    invoke("RunOnFire", delay);
+    invoke<&AnimalController::RunOnFire>(delay);
 }
 
 void AnimalController::turn_away_from(const engine::GameObject& player)
@@ -220,7 +212,7 @@ void AnimalController::RunWithDelay()
                 startFromPoint();
                 agent->set_destination(player->transform().position());
             }
-            invoke("attackon", 1.0f);
+            invoke<&AnimalController::attackon>(1.0f);
         } else {
             if (agent)
                 agent->speed = reaction_speed;
@@ -229,7 +221,7 @@ void AnimalController::RunWithDelay()
                 turn_away_from(*player);
                 if (Petrol* patrol = get_component<Petrol>())
                     patrol->destPoint = 0;
-                invoke("DownSpeedWithDelay", 4.0f);
+                invoke<&AnimalController::DownSpeedWithDelay>(4.0f);
             }
             if (m_heard_shot && agent) {
                 glm::vec3 away = transform().position() - m_shot_from;
@@ -287,11 +279,11 @@ void AnimalController::OnDeath()
         game_object().add_component<engine::RigidBody>();
     if (clips) {
         clips->play(Death);
-        invoke("StopAnimation", clips->clip_length(Death));
+        invoke<&AnimalController::StopAnimation>(clips->clip_length(Death));
     }
     if (engine::Animator* states = animator.get()) {
         states->play(Death);
-        invoke("StopAnimation", states->current_state(0).length);
+        invoke<&AnimalController::StopAnimation>(states->current_state(0).length);
     }
     engine::destroy(game_object(), 4.0f);
 }

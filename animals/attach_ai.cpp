@@ -14,7 +14,6 @@ ENGINE_REGISTER(AttachAI, "AttachAI")
 {
     r.field("customAI", &AttachAI::customAI);
     r.field("collider", &AttachAI::collider);
-    r.method("attackEffect", &AttachAI::attackEffect);
     r.method("ApplyDamage", &AttachAI::ApplyDamage);
 }
 
@@ -31,7 +30,7 @@ void AttachAI::on_trigger_enter(engine::Collider& other)
     if (predator->animator)
         predator->animator->set_trigger("Attack");
     engine::destroy(predator->game_object(), predator_lifetime);
-    invoke("attackEffect", bite_delay);
+    invoke<&AttachAI::attackEffect>(bite_delay);
 }
 
 void AttachAI::attackEffect()

@@ -3,7 +3,6 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
-#include "engine/core/statics.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
@@ -14,8 +13,6 @@
 #include <glm/glm.hpp>
 
 int32_t CustomAI::totalkills = 0;
-ENGINE_STATICS(CustomAI::totalkills);
-
 ENGINE_REGISTER(CustomAI, "CustomAI")
 {
     r.field("bodies", &CustomAI::bodies);
@@ -26,6 +23,7 @@ ENGINE_REGISTER(CustomAI, "CustomAI")
     r.field("isdied", &CustomAI::isdied);
     r.field("isbehind", &CustomAI::isbehind);
     r.method("ApplyDamage", &CustomAI::ApplyDamage);
+    r.static_field("totalkills", CustomAI::totalkills);
 }
 
 namespace {

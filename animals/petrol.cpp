@@ -13,7 +13,6 @@ ENGINE_REGISTER(Petrol, "Petrol")
     r.field("destPoint", &Petrol::destPoint);
     r.field("agent", &Petrol::agent);
     r.field("Loop", &Petrol::Loop);
-    r.method("GotoNextPoint", &Petrol::GotoNextPoint);
 }
 
 void Petrol::on_first_frame()
@@ -39,7 +38,7 @@ void Petrol::FillPoints(engine::Transform* parent)
     if (parent)
         for (engine::Transform* child : parent->children())
             points.emplace_back(child);
-    invoke("GotoNextPoint", 1.0f);
+    invoke<&Petrol::GotoNextPoint>(1.0f);
 }
 
 void Petrol::GotoNextPoint()

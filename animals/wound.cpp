@@ -56,7 +56,7 @@ void Wound::on_frame()
     AnimalController* controller = get_component<AnimalController>();
     // A wounded animal does not settle back to a walk while it lives.
     if (controller && controller->is_invoking("DownSpeedWithDelay"))
-        controller->cancel_invoke("DownSpeedWithDelay");
+        controller->cancel_invoke<&AnimalController::DownSpeedWithDelay>();
     if (engine::Time::now() >= m_next_bolt) {
         m_next_bolt = engine::Time::now() + std::max(BoltSeconds, 0.5f);
         if (controller)

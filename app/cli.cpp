@@ -1,4 +1,5 @@
 #include "app/cli.h"
+#include "app/content_types.h"
 
 #include "app/run_log.h"
 
@@ -95,28 +96,6 @@ int content_check(const std::filesystem::path& root)
         return 1;
     }
     std::printf("content check: %zu scene(s) and the resource folder are fine\n", lib->build_list().size());
-    return 0;
-}
-
-// Every registered type by content name: what it is, its fields, its methods.
-int list_types()
-{
-    auto all = engine::TypeRegistry::instance().all();
-    std::sort(all.begin(), all.end(), [](auto* a, auto* b) { return a->name() < b->name(); });
-    const char* kinds[] = {"component", "data asset", "record", "enumeration"};
-    for (const engine::TypeInfo* t : all) {
-        std::printf("%s (%s)", t->name().c_str(), kinds[static_cast<int>(t->kind())]);
-        if (const engine::TypeInfo* base = t->base())
-            std::printf(" : %s", base->name().c_str());
-        std::printf("\n");
-        for (auto& f : t->fields())
-            std::printf("  field  %s\n", f.name.c_str());
-        for (auto& m : t->methods())
-            std::printf("  method %s(%s)\n", m.name.c_str(),
-                        m.arg == engine::ArgKind::None ? "" : std::string(engine::arg_kind_name(m.arg)).c_str());
-        for (auto& [name, value] : t->enum_values())
-            std::printf("  value  %s = %lld\n", name.c_str(), static_cast<long long>(value));
-    }
     return 0;
 }
 
@@ -467,7 +446,9 @@ int run_cli(int argc, char** argv)
 
     auto* content = app.add_subcommand("content", "Content tools");
     auto* check = content->add_subcommand("check", "Load every scene and template and report each problem");
-    auto* types = content->add_subcommand("types", "List every type content can name, with its fields and methods");
+    auto* types = content->add_subcommand("types", "List every type content can name, with its fields, methods and statics");
+    bool types_markdown = false;
+    types->add_flag("--markdown", types_markdown, "As the generated part of docs/components.md");
     content->require_subcommand(1);
 
     try {
@@ -477,7 +458,7 @@ int run_cli(int argc, char** argv)
     }
 
     if (*types)
-        return list_types();
+        return list_content_types(types_markdown ? TypesFormat::Markdown : TypesFormat::Text);
     if (*serve_cmd)
         return serve(serve_options, data_dir);
     if (!std::filesystem::exists(std::filesystem::path(content_root) / "build.json")) {

@@ -10,12 +10,11 @@ ENGINE_REGISTER(DemoCounter, "DemoCounter")
     r.field("greeting_delay", &DemoCounter::greeting_delay);
     r.field("label", &DemoCounter::label);
     r.method("Press", &DemoCounter::Press);
-    r.method("Greet", &DemoCounter::Greet);
 }
 
 void DemoCounter::on_create()
 {
-    invoke("Greet", greeting_delay);
+    invoke<&DemoCounter::Greet>(greeting_delay);
     show();
 }
 

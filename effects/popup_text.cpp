@@ -3,14 +3,14 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
-#include "engine/core/statics.h"
 #include "engine/core/time.h"
 #include "engine/ui/text.h"
 
 engine::Ref<PopupText> PopupText::Instance;
-ENGINE_STATICS(PopupText::Instance);
-
-ENGINE_REGISTER(PopupText, "PopupText") { }
+ENGINE_REGISTER(PopupText, "PopupText")
+{
+    r.static_field("Instance", PopupText::Instance);
+}
 
 void PopupText::on_create()
 {

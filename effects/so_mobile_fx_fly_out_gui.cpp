@@ -9,7 +9,6 @@
 ENGINE_REGISTER(SOMobileFXFlyOutGUI, "SOMobileFXFlyOutGUI")
 {
     r.field("animatedObject", &SOMobileFXFlyOutGUI::animatedObject);
-    r.method("FlyOutEnded", &SOMobileFXFlyOutGUI::FlyOutEnded);
 }
 
 void SOMobileFXFlyOutGUI::FlyOutEnded()

@@ -39,11 +39,7 @@ ENGINE_REGISTER(CarSelection, "CarSelection")
     r.field("nextObjectToInstantiate", &CarSelection::nextObjectToInstantiate);
     r.method("SelectByIndex", &CarSelection::SelectByIndex);
     r.method("Left", &CarSelection::Left);
-    r.method("Right", &CarSelection::Right);
-    r.method("Increment", &CarSelection::Increment);
-    r.method("Decrement", &CarSelection::Decrement);
     r.method("RotateVehicles", &CarSelection::RotateVehicles);
-    r.method("CheckCarUnlock", &CarSelection::CheckCarUnlock);
     r.method("Buy", &CarSelection::Buy);
     r.method("Next", &CarSelection::Next);
     r.method("Back", &CarSelection::Back);

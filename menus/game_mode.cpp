@@ -9,20 +9,12 @@
 
 using internal_menus::GameModeBase;
 
-namespace {
-
-template <class T>
-void reflect_game_mode(engine::TypeBuilder<T>& r)
+ENGINE_REGISTER_TWINS(GameMode, "GameMode", SniperMode::GameMode, "SniperMode.GameMode")
 {
-    r.method("Mode1", &T::Mode1);
-    r.method("Mode2", &T::Mode2);
-    r.method("Back", &T::Back);
+    r.method("Mode1", &Self::Mode1);
+    r.method("Mode2", &Self::Mode2);
+    r.method("Back", &Self::Back);
 }
-
-} // namespace
-
-ENGINE_REGISTER(GameMode, "GameMode") { reflect_game_mode(r); }
-ENGINE_REGISTER(SniperMode::GameMode, "SniperMode.GameMode") { reflect_game_mode(r); }
 
 template <class Menus>
 void GameModeBase<Menus>::open(int mode, const char* level_list)

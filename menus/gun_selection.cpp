@@ -35,7 +35,6 @@ ENGINE_REGISTER(Gun_Selection, "Gun_Selection")
     r.field("Namestxt", &Gun_Selection::Namestxt);
     r.method("ReloadCoins", &Gun_Selection::ReloadCoins);
     r.method("SelectByIndex", &Gun_Selection::SelectByIndex);
-    r.method("CheckCarUnlock", &Gun_Selection::CheckCarUnlock);
     r.method("Buy", &Gun_Selection::Buy);
     r.method("OnClick", &Gun_Selection::OnClick);
     r.method("Step", &Gun_Selection::Step);

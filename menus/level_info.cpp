@@ -24,7 +24,6 @@ ENGINE_REGISTER(levelInfo, "levelInfo")
     r.field("TotalTime", &levelInfo::TotalTime);
     r.field("typeofAnimal", &levelInfo::typeofAnimal);
     r.method("OnClickbtn", &levelInfo::OnClickbtn);
-    r.method("Upload", &levelInfo::Upload);
 }
 
 namespace {

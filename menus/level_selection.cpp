@@ -36,7 +36,6 @@ ENGINE_REGISTER(LevelSelection, "LevelSelection")
     r.field("LevelModes", &LevelSelection::LevelModes);
     r.field("buttons", &LevelSelection::buttons);
     r.method("SetModes", &LevelSelection::SetModes);
-    r.method("SelectLevel", &LevelSelection::SelectLevel);
     r.method("Back", &LevelSelection::Back);
     r.method("Next", &LevelSelection::Next);
 }

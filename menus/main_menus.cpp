@@ -5,7 +5,6 @@
 #include "engine/core/guard.h"
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
-#include "engine/core/statics.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/media/audio.h"
@@ -29,62 +28,43 @@ using internal_menus::MainMenuOps;
 using internal_menus::MenuKind;
 
 bool SniperMode::MainMenus::TuenOnModeSelection = false;
-ENGINE_STATICS(SniperMode::MainMenus::TuenOnModeSelection);
-
-namespace {
-
-// The fields and buttons both menus offer to content.
-template <class T>
-void reflect_common(engine::TypeBuilder<T>& r)
+ENGINE_REGISTER_TWINS(MainMenus, "MainMenus", SniperMode::MainMenus, "SniperMode.MainMenus")
 {
-    r.field("bgmusic", &T::bgmusic);
-    r.field("mainmenu", &T::mainmenu);
-    r.field("privacy", &T::privacy);
-    r.field("score", &T::score);
-    r.method("ReloadCoins", &T::ReloadCoins);
-    r.method("scenetoload", &T::scenetoload);
-    r.method("OpenSettings", &T::OpenSettings);
-    r.method("settings", &T::settings);
-    r.method("quit", &T::quit);
-    r.method("Quit", &T::Quit);
-    r.method("shareGame", &T::shareGame);
-    r.method("OpenUrl", &T::OpenUrl);
-    r.method("Accept", &T::Accept);
-    r.method("privacylink", &T::privacylink);
-    r.method("waponSelection", &T::waponSelection);
-    r.method("PlayEndlessZombieMode", &T::PlayEndlessZombieMode);
-}
-
-} // namespace
-
-ENGINE_REGISTER(MainMenus, "MainMenus")
-{
-    reflect_common(r);
-    r.field("bikeselection", &MainMenus::bikeselection);
-    r.field("Endlessmodebtn", &MainMenus::Endlessmodebtn);
-    r.field("ZombieModeBtn", &MainMenus::ZombieModeBtn);
-    r.field("EndlessModeLocked", &MainMenus::EndlessModeLocked);
-    r.field("EndlessModeLockedZombie", &MainMenus::EndlessModeLockedZombie);
-    r.method("missionSelection", &MainMenus::missionSelection);
-    r.method("PlayEndlessMode", &MainMenus::PlayEndlessMode);
-}
-
-ENGINE_REGISTER(SniperMode::MainMenus, "SniperMode.MainMenus")
-{
-    using M = SniperMode::MainMenus;
-    reflect_common(r);
-    r.field("ModeSelectin", &M::ModeSelectin);
-    r.field("weaponshop", &M::weaponshop);
-    r.field("rewardNotice", &M::rewardNotice);
-    r.method("HideRewardNotice", &M::HideRewardNotice);
-    r.method("ShowMainMenu", &M::ShowMainMenu);
-    r.method("Hunt", &M::Hunt);
-    r.method("PlayContractKill", &M::PlayContractKill);
-    r.method("PlayEndlessRunner", &M::PlayEndlessRunner);
-    r.method("PlayFreeHunting", &M::PlayFreeHunting);
-    r.method("LoadSniperMode", &M::LoadSniperMode);
-    r.method("LoadDefaultMode", &M::LoadDefaultMode);
-    r.method("WatchRewardVideo", &M::WatchRewardVideo);
+    r.field("bgmusic", &Self::bgmusic);
+    r.field("mainmenu", &Self::mainmenu);
+    r.field("privacy", &Self::privacy);
+    r.field("score", &Self::score);
+    r.method("ReloadCoins", &Self::ReloadCoins);
+    r.method("OpenSettings", &Self::OpenSettings);
+    r.method("Quit", &Self::Quit);
+    r.method("shareGame", &Self::shareGame);
+    r.method("OpenUrl", &Self::OpenUrl);
+    r.method("Accept", &Self::Accept);
+    r.method("privacylink", &Self::privacylink);
+    r.method("waponSelection", &Self::waponSelection);
+    r.method("PlayEndlessZombieMode", &Self::PlayEndlessZombieMode);
+    if constexpr (std::is_same_v<Self, MainMenus>) {
+        r.field("bikeselection", &MainMenus::bikeselection);
+        r.field("Endlessmodebtn", &MainMenus::Endlessmodebtn);
+        r.field("ZombieModeBtn", &MainMenus::ZombieModeBtn);
+        r.field("EndlessModeLocked", &MainMenus::EndlessModeLocked);
+        r.field("EndlessModeLockedZombie", &MainMenus::EndlessModeLockedZombie);
+        r.method("missionSelection", &MainMenus::missionSelection);
+        r.method("PlayEndlessMode", &MainMenus::PlayEndlessMode);
+    } else {
+        r.field("ModeSelectin", &Self::ModeSelectin);
+        r.field("weaponshop", &Self::weaponshop);
+        r.field("rewardNotice", &Self::rewardNotice);
+        r.method("ShowMainMenu", &Self::ShowMainMenu);
+        r.method("Hunt", &Self::Hunt);
+        r.method("PlayContractKill", &Self::PlayContractKill);
+        r.method("PlayEndlessRunner", &Self::PlayEndlessRunner);
+        r.method("PlayFreeHunting", &Self::PlayFreeHunting);
+        r.method("LoadSniperMode", &Self::LoadSniperMode);
+        r.method("LoadDefaultMode", &Self::LoadDefaultMode);
+        r.method("WatchRewardVideo", &Self::WatchRewardVideo);
+        r.static_field("TuenOnModeSelection", Self::TuenOnModeSelection);
+    }
 }
 
 // ---- Shared by both menus ----
@@ -381,8 +361,8 @@ void MainMenus::WatchRewardVideo()
     if (!AddsMobileControl::reward_video_ready()) {
         if (engine::GameObject* notice = rewardNotice.get()) {
             notice->set_active(true);
-            cancel_invoke("HideRewardNotice");
-            invoke("HideRewardNotice", reward_notice_seconds);
+            cancel_invoke<&MainMenus::HideRewardNotice>();
+            invoke<&MainMenus::HideRewardNotice>(reward_notice_seconds);
         }
     }
     AddsMobileControl::request_reward_video();

@@ -6,7 +6,7 @@
 #include "mission/gameover.h"
 #include "state/content_names.h"
 
-ENGINE_REGISTER(DragonCounter, "DragonCounter") { r.method("LevelComplete", &DragonCounter::LevelComplete); }
+ENGINE_REGISTER(DragonCounter, "DragonCounter") { }
 
 void DragonCounter::LevelComplete()
 {

@@ -3,7 +3,6 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
-#include "engine/core/statics.h"
 #include "engine/core/world.h"
 #include "engine/kit/first_person_player.h"
 #include "engine/kit/gun.h"
@@ -21,9 +20,7 @@
 
 using internal_mission::MissionController;
 
-ENGINE_STATICS(GameManager::instance, SniperMode::GameManager::instance);
-
-ENGINE_REGISTER(MissionController, "MissionController")
+ENGINE_REGISTER_BASE(internal_mission::MissionController)
 {
     r.field("StoryMode", &MissionController::StoryMode);
     r.field("wapon", &MissionController::wapon);
@@ -31,10 +28,9 @@ ENGINE_REGISTER(MissionController, "MissionController")
     r.field("timer", &MissionController::timer);
     r.field("minutes", &MissionController::minutes);
     r.field("once", &MissionController::once);
-    r.method("InstantiateLevel", &MissionController::InstantiateLevel);
+    // Wave rewards, offered to scene content; no shipped scene binds them yet.
     r.method("AddAmmo", &MissionController::AddAmmo);
     r.method("Addhealth", &MissionController::Addhealth);
-    r.method("Timer", &MissionController::Timer);
     r.method("InstantiateBike", &MissionController::InstantiateBike);
 }
 
@@ -44,6 +40,7 @@ ENGINE_REGISTER(GameManager, "GameManager")
     r.field("SceneData", &GameManager::SceneData);
     r.field("PlayerObj", &GameManager::PlayerObj);
     r.field("FpsPlayer", &GameManager::FpsPlayer);
+    r.static_field("instance", GameManager::instance);
 }
 
 ENGINE_REGISTER(SniperMode::GameManager, "SniperMode.GameManager")
@@ -52,6 +49,7 @@ ENGINE_REGISTER(SniperMode::GameManager, "SniperMode.GameManager")
     r.field("EndlessMode", &SniperMode::GameManager::EndlessMode);
     r.field("ZombieMode", &SniperMode::GameManager::ZombieMode);
     r.field("EnemyLeft", &SniperMode::GameManager::EnemyLeft);
+    r.static_field("instance", SniperMode::GameManager::instance);
 }
 
 namespace {
@@ -147,7 +145,7 @@ void GameManager::on_first_frame()
 {
     activate(*this, SceneData, "SceneData");
     Constants::CurrentSelectedMode = GamePlayMode::Story;
-    invoke("InstantiateLevel", 0.1f);
+    invoke<&MissionController::InstantiateLevel>(0.1f);
     if (engine::GameObject* rack = wapon.get()) {
         for (size_t i = 0; i < rack->transform().child_count(); ++i)
             if (auto* gun = rack->transform().child(i)->game_object().get_component<engine::Gun>())
@@ -202,7 +200,7 @@ void SniperMode::GameManager::on_first_frame()
         activate(*this, EndlessMode, "EndlessMode");
         break;
     case GamePlayMode::Story:
-        invoke("InstantiateLevel", 0.1f);
+        invoke<&MissionController::InstantiateLevel>(0.1f);
         break;
     case GamePlayMode::FreeHunting:
     case GamePlayMode::EndlessRunning:

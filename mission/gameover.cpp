@@ -30,10 +30,6 @@ ENGINE_REGISTER(Gameover, "Gameover")
     r.method("MainMenu", &Gameover::MainMenu);
     r.method("OpenSettings", &Gameover::OpenSettings);
     r.method("Restart", &Gameover::Restart);
-    r.method("LevelCompleteCall", &Gameover::LevelCompleteCall);
-    r.method("LevelFailedCall", &Gameover::LevelFailedCall);
-    r.method("SwithchMode", &Gameover::SwithchMode);
-    r.method("Upload", &Gameover::Upload);
 }
 ENGINE_REGISTER(SniperMode::LevelClearMenu, "SniperMode.LevelClearMenu") { r.base<Gameover>(); }
 ENGINE_REGISTER(SniperMode::LevelFailMenu, "SniperMode.LevelFailMenu") { r.base<Gameover>(); }

@@ -2,7 +2,6 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/reflection.h"
-#include "engine/core/statics.h"
 #include "engine/core/time.h"
 #include "engine/prefs/pref_store.h"
 #include "state/coins.h"
@@ -18,8 +17,6 @@ bool GUI_Controller::gameover = true;
 bool GUI_Controller::pause = false;
 bool GUI_Controller::timerstop = false;
 int32_t GUI_Controller::time_Limit = 120;
-ENGINE_STATICS(GUI_Controller::This, GUI_Controller::hint, GUI_Controller::SceneToLoad, GUI_Controller::gameover, GUI_Controller::pause,
-               GUI_Controller::timerstop, GUI_Controller::time_Limit);
 
 ENGINE_REGISTER(GUI_Controller, "GUI_Controller")
 {
@@ -34,6 +31,13 @@ ENGINE_REGISTER(GUI_Controller, "GUI_Controller")
     r.method("MissionFailed", &GUI_Controller::MissionFailed);
     r.method("earnings", &GUI_Controller::earnings);
     r.method("CheckLevel", &GUI_Controller::CheckLevel);
+    r.static_field("This", GUI_Controller::This);
+    r.static_field("hint", GUI_Controller::hint);
+    r.static_field("SceneToLoad", GUI_Controller::SceneToLoad);
+    r.static_field("gameover", GUI_Controller::gameover);
+    r.static_field("pause", GUI_Controller::pause);
+    r.static_field("timerstop", GUI_Controller::timerstop);
+    r.static_field("time_Limit", GUI_Controller::time_Limit);
 }
 
 namespace {

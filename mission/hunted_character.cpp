@@ -22,7 +22,6 @@
 ENGINE_REGISTER(HuntedCharacter, "HuntedCharacter")
 {
     r.base<engine::CharacterDamage>();
-    r.method("checkLevelClear", &HuntedCharacter::checkLevelClear);
 }
 
 void HuntedCharacter::death_step()
@@ -35,7 +34,7 @@ void HuntedCharacter::death_step()
     SniperMode::GameManager::kill_counted();
 
     if (Constants::EnemyCounter == 0) {
-        invoke("checkLevelClear", 3.0f);
+        invoke<&HuntedCharacter::checkLevelClear>(3.0f);
         LevelClearWatch::watch(*this, 3.0f); // in case the animal goes first
     }
 

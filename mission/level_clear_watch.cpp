@@ -5,14 +5,14 @@
 #include "engine/core/world.h"
 #include "mission/hunted_character.h"
 
-ENGINE_REGISTER(LevelClearWatch, "LevelClearWatch") { r.method("Check", &LevelClearWatch::Check); }
+ENGINE_REGISTER(LevelClearWatch, "LevelClearWatch") { }
 
 void LevelClearWatch::watch(HuntedCharacter& dead, float seconds)
 {
     engine::GameObject& keeper = engine::create_object("Level Clear Watch");
     auto& self = keeper.add_component<LevelClearWatch>();
     self.animal = &dead;
-    self.invoke("Check", seconds);
+    self.invoke<&LevelClearWatch::Check>(seconds);
 }
 
 void LevelClearWatch::Check()

@@ -26,9 +26,10 @@ ENGINE_REGISTER(LevelLoader, "SniperMode.LevelLoader")
     r.field("indexCounter", &LevelLoader::indexCounter);
     r.field("WavesController", &LevelLoader::WavesController);
     r.field("Delay", &LevelLoader::Delay);
-    r.method("SpawnEnemyAtStart", &LevelLoader::SpawnEnemyAtStart);
+    // Offered to scene content (the death event, a level-clear trigger); no shipped
+    // scene binds them. Content passes the kind as its value (0 = STAG ...); the
+    // check ignores it.
     r.method("EnemyDead", &LevelLoader::EnemyDead);
-    // Content passes the kind as its value (0 = STAG ...); the check ignores it.
     r.method("CheckForLevelClear", &LevelLoader::CheckForLevelClear);
 }
 

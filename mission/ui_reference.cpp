@@ -2,7 +2,6 @@
 
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
-#include "engine/core/statics.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/kit/outline.h"
@@ -21,8 +20,6 @@
 using SniperMode::UiReference;
 
 engine::Ref<UiReference> UiReference::This;
-ENGINE_STATICS(SniperMode::UiReference::This);
-
 ENGINE_REGISTER(SniperMode::UiReference, "SniperMode.UiReference")
 {
     r.field("InstrucionPanel", &UiReference::InstrucionPanel);
@@ -37,10 +34,10 @@ ENGINE_REGISTER(SniperMode::UiReference, "SniperMode.UiReference")
     r.field("InfoJpeg", &UiReference::InfoJpeg);
     r.field("InfoText", &UiReference::InfoText);
     r.field("AlertInfoJpeg", &UiReference::AlertInfoJpeg);
-    r.method("Init", &UiReference::Init);
     r.method("Play", &UiReference::Play);
     r.method("ZoomToggleInput", &UiReference::ZoomToggleInput);
-    r.method("showAlert", &UiReference::showAlert);
+    r.method("showAlert", &UiReference::showAlert); // offered to scene content
+    r.static_field("This", SniperMode::UiReference::This);
 }
 
 namespace {
@@ -96,7 +93,7 @@ void UiReference::on_first_frame()
         objectives->set_text(objectives_line(GUI_Controller::hint));
 
     MissionTitle->set_text(" Objectives");
-    invoke("Init", 1.0f);
+    invoke<&UiReference::Init>(1.0f);
 }
 
 void UiReference::on_frame()

@@ -3,7 +3,6 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
-#include "engine/core/statics.h"
 #include "engine/core/transform.h"
 #include "engine/kit/first_person_player.h"
 #include "engine/kit/gun.h"
@@ -17,8 +16,6 @@
 
 engine::Ref<EnviroActive> EnviroActive::This;
 
-ENGINE_STATICS(EnviroActive::This);
-
 ENGINE_REGISTER(EnviroActive, "EnviroActive")
 {
     r.field("enviro", &EnviroActive::enviro);
@@ -31,6 +28,7 @@ ENGINE_REGISTER(EnviroActive, "EnviroActive")
     r.field("CurrentMode", &EnviroActive::CurrentMode);
     r.method("Addhealth", &EnviroActive::Addhealth);
     r.method("AddAmmo", &EnviroActive::AddAmmo);
+    r.static_field("This", EnviroActive::This);
 }
 
 bool EnviroActive::owns_gun(int index) { return engine::Prefs::get_int(PrefKeys::Ar(index)) == index; }

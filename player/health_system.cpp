@@ -4,7 +4,6 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
-#include "engine/core/statics.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/ui/image.h"
@@ -16,8 +15,6 @@
 #include <cstdio>
 
 engine::Ref<HealthSystem> HealthSystem::Instance;
-ENGINE_STATICS(HealthSystem::Instance);
-
 ENGINE_REGISTER(HealthSystem, "HealthSystem")
 {
     r.field("currentHealthBar", &HealthSystem::currentHealthBar);
@@ -35,16 +32,7 @@ ENGINE_REGISTER(HealthSystem, "HealthSystem")
     r.field("timeleft", &HealthSystem::timeleft);
     r.field("regenUpdateInterval", &HealthSystem::regenUpdateInterval);
     r.field("GodMode", &HealthSystem::GodMode);
-    r.method("TakeDamage", &HealthSystem::TakeDamage);
-    r.method("HealDamage", &HealthSystem::HealDamage);
-    r.method("UseMana", &HealthSystem::UseMana);
-    r.method("RestoreMana", &HealthSystem::RestoreMana);
-    r.method("SetMaxHealth", &HealthSystem::SetMaxHealth);
-    r.method("SetMaxMana", &HealthSystem::SetMaxMana);
-    r.method("UpdateGraphics", &HealthSystem::UpdateGraphics);
-    r.method("Regen", &HealthSystem::Regen);
-    r.method("PlayerHurts", &HealthSystem::PlayerHurts);
-    r.method("PlayerDied", &HealthSystem::PlayerDied);
+    r.static_field("Instance", HealthSystem::Instance);
 }
 
 namespace {

@@ -8,8 +8,7 @@
 
 #include <limits>
 
-ENGINE_REGISTER(PlayerController, "PlayerController") { }
-ENGINE_REGISTER(SniperMode::PlayerController, "SniperMode.PlayerController") { }
+ENGINE_REGISTER_TWINS(PlayerController, "PlayerController", SniperMode::PlayerController, "SniperMode.PlayerController") { }
 
 namespace player_rig {
 

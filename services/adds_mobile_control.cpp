@@ -4,7 +4,6 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
-#include "engine/core/statics.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/platform/platform.h"
@@ -17,8 +16,6 @@
 #include <vector>
 
 engine::Ref<AddsMobileControl> AddsMobileControl::instance;
-ENGINE_STATICS(AddsMobileControl::instance);
-
 ENGINE_REGISTER(AddsMobileControl, "AddsMobileControl")
 {
     r.field("IsVideoAdsEnabled", &AddsMobileControl::IsVideoAdsEnabled);
@@ -32,10 +29,7 @@ ENGINE_REGISTER(AddsMobileControl, "AddsMobileControl")
     r.field("displayInterstitialId", &AddsMobileControl::displayInterstitialId);
     r.field("displayRewardedId", &AddsMobileControl::displayRewardedId);
     r.method("Initads", &AddsMobileControl::Initads);
-    r.method("ShowStandardVideoAd", &AddsMobileControl::ShowStandardVideoAd);
-    r.method("ShowRewardVideoAd", &AddsMobileControl::ShowRewardVideoAd);
-    r.method("ShowVideoAd", &AddsMobileControl::ShowVideoAd);
-    r.method("ShowBannerWhenInitialized", &AddsMobileControl::ShowBannerWhenInitialized);
+    r.static_field("instance", AddsMobileControl::instance);
 }
 
 void AddsMobileControl::on_create()

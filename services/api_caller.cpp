@@ -4,7 +4,6 @@
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"
-#include "engine/core/statics.h"
 #include "engine/platform/platform.h"
 #include "engine/ui/button.h"
 #include "engine/web/address.h"
@@ -13,8 +12,6 @@
 #include "services/config_answer.h"
 
 engine::Ref<ApiCaller> ApiCaller::This;
-ENGINE_STATICS(ApiCaller::This);
-
 ENGINE_REGISTER(ApiCaller, "ApiCaller")
 {
     r.field("jsd", &ApiCaller::jsd);
@@ -23,9 +20,7 @@ ENGINE_REGISTER(ApiCaller, "ApiCaller")
     r.field("uiUpdateButton", &ApiCaller::uiUpdateButton);
     r.method("GameConfigInit", &ApiCaller::GameConfigInit);
     r.method("GenerateRequest", &ApiCaller::GenerateRequest);
-    r.method("ProcessRequest", &ApiCaller::ProcessRequest);
-    r.method("ShowPopup", &ApiCaller::ShowPopup);
-    r.method("HidePopup", &ApiCaller::HidePopup);
+    r.static_field("This", ApiCaller::This);
 }
 
 void ApiCaller::on_create() { This = *this; }

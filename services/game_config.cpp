@@ -10,7 +10,12 @@
 #include <algorithm>
 #include <cctype>
 
-ENGINE_REGISTER(GameConfig, "GameConfig")
+namespace {
+
+// The record's fields, listed once: content and `hunt content types` see them through
+// the registration, the configuration service's JSON records through the schema.
+template <class Fields>
+void declare_fields(Fields& r)
 {
     r.field("CurrentVersion", &GameConfig::CurrentVersion);
     r.field("IsVideoAdsEnabled", &GameConfig::IsVideoAdsEnabled);
@@ -20,15 +25,17 @@ ENGINE_REGISTER(GameConfig, "GameConfig")
     r.field("VideoAdsTesting", &GameConfig::VideoAdsTesting);
 }
 
+} // namespace
+
+ENGINE_REGISTER(GameConfig, "GameConfig") { declare_fields(r); }
+
 const engine::json::RecordSchema<GameConfig>& GameConfig::schema()
 {
-    static const auto schema = engine::json::RecordSchema<GameConfig>()
-                                   .field("CurrentVersion", &GameConfig::CurrentVersion)
-                                   .field("IsVideoAdsEnabled", &GameConfig::IsVideoAdsEnabled)
-                                   .field("IsDisplayAdsEnabled", &GameConfig::IsDisplayAdsEnabled)
-                                   .field("Notice", &GameConfig::Notice)
-                                   .field("DisplayAdsTesting", &GameConfig::DisplayAdsTesting)
-                                   .field("VideoAdsTesting", &GameConfig::VideoAdsTesting);
+    static const auto schema = [] {
+        engine::json::RecordSchema<GameConfig> fields;
+        declare_fields(fields);
+        return fields;
+    }();
     return schema;
 }
 

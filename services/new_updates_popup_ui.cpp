@@ -3,7 +3,6 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
-#include "engine/core/statics.h"
 #include "engine/core/world.h"
 #include "engine/platform/platform.h"
 #include "engine/ui/button.h"
@@ -16,8 +15,6 @@ bool NewUpdatesPopupUI::isAlreadyCheckedForUpdates = false;
 
 } // namespace UpgradeSystem
 
-ENGINE_STATICS(UpgradeSystem::NewUpdatesPopupUI::isAlreadyCheckedForUpdates);
-
 ENGINE_REGISTER(UpgradeSystem::NewUpdatesPopupUI, "UpgradeSystem.NewUpdatesPopupUI")
 {
     using UpgradeSystem::NewUpdatesPopupUI;
@@ -26,9 +23,7 @@ ENGINE_REGISTER(UpgradeSystem::NewUpdatesPopupUI, "UpgradeSystem.NewUpdatesPopup
     r.field("uiCanvas", &NewUpdatesPopupUI::uiCanvas);
     r.field("uiNotNowButton", &NewUpdatesPopupUI::uiNotNowButton);
     r.field("uiUpdateButton", &NewUpdatesPopupUI::uiUpdateButton);
-    r.method("CheckForUpdates", &NewUpdatesPopupUI::CheckForUpdates);
-    r.method("ShowPopup", &NewUpdatesPopupUI::ShowPopup);
-    r.method("HidePopup", &NewUpdatesPopupUI::HidePopup);
+    r.static_field("isAlreadyCheckedForUpdates", UpgradeSystem::NewUpdatesPopupUI::isAlreadyCheckedForUpdates);
 }
 
 namespace UpgradeSystem {

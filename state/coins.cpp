@@ -1,13 +1,14 @@
 #include "state/coins.h"
 
 #include "engine/core/reflection.h"
-#include "engine/core/statics.h"
 #include "engine/prefs/pref_store.h"
 #include "state/pref_keys.h"
 
 int32_t Coins::earning = 0;
-ENGINE_STATICS(Coins::earning);
-ENGINE_REGISTER(Coins, "Coins") { }
+ENGINE_REGISTER(Coins, "Coins")
+{
+    r.static_field("earning", Coins::earning);
+}
 
 void Coins::on_first_frame()
 {

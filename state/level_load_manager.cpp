@@ -2,5 +2,4 @@
 
 #include "engine/core/reflection.h"
 
-ENGINE_REGISTER(LevelLoadManager, "LevelLoadManager") { }
-ENGINE_REGISTER(SniperMode::LevelLoadManager, "SniperMode.LevelLoadManager") { }
+ENGINE_REGISTER_TWINS(LevelLoadManager, "LevelLoadManager", SniperMode::LevelLoadManager, "SniperMode.LevelLoadManager") { }

@@ -18,7 +18,6 @@ ENGINE_REGISTER(loadnext, "loadnext")
     r.field("video", &loadnext::video);
     r.field("LoadingBar", &loadnext::LoadingBar);
     r.field("BG", &loadnext::BG);
-    r.method("loadmenu", &loadnext::loadmenu);
 }
 
 void loadnext::on_create() { engine::Screen::set_sleep_timeout(engine::SleepTimeout::NeverSleep); }

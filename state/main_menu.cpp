@@ -6,6 +6,7 @@
 
 ENGINE_REGISTER(MAIN_MENU, "MAIN_MENU")
 {
+    // Button handlers, offered to scene content.
     r.method("PlayGame", &MAIN_MENU::PlayGame);
     r.method("QuitGame", &MAIN_MENU::QuitGame);
 }

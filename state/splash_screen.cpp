@@ -20,13 +20,12 @@ ENGINE_REGISTER(SplashScreen, "SplashScreen")
     r.field("video", &SplashScreen::video);
     r.field("BG", &SplashScreen::BG);
     r.method("StartVideo", &SplashScreen::StartVideo);
-    r.method("loadmenu", &SplashScreen::loadmenu);
 }
 
 void SplashScreen::on_create()
 {
     engine::Screen::set_sleep_timeout(engine::SleepTimeout::NeverSleep);
-    invoke("loadmenu", load_delay_seconds);
+    invoke<&SplashScreen::loadmenu>(load_delay_seconds);
 }
 
 void SplashScreen::StartVideo()

@@ -2,7 +2,6 @@
 
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
-#include "engine/core/statics.h"
 #include "engine/core/world.h"
 #include "engine/media/audio.h"
 #include "state/constants.h"
@@ -10,24 +9,13 @@
 
 using internal_state::MenuManagerOps;
 
-ENGINE_STATICS(UIManager::Instance, SniperMode::UIManager::Instance);
-
-ENGINE_REGISTER(MenuManagerOps, "MenuManagerOps")
+ENGINE_REGISTER_TWINS(UIManager, "UIManager", SniperMode::UIManager, "SniperMode.UIManager")
 {
-    r.field("hudmenu", &MenuManagerOps::hudmenu);
-    r.field("buttonsound", &MenuManagerOps::buttonsound);
-    r.method("InstantitatePrefab", &MenuManagerOps::InstantitatePrefab);
-    r.method("EnableMenuusingtag", &MenuManagerOps::EnableMenuusingtag);
-    r.method("DisableMenuusingtag", &MenuManagerOps::DisableMenuusingtag);
-    r.method("EnableMenuusingname", &MenuManagerOps::EnableMenuusingname);
-    r.method("DisableMenuusingname", &MenuManagerOps::DisableMenuusingname);
-    r.method("SceneToLoad", &MenuManagerOps::SceneToLoad);
-    r.method("Enablehudmenu", &MenuManagerOps::Enablehudmenu);
-    r.method("DisableHudmenu", &MenuManagerOps::DisableHudmenu);
-    r.method("btnsound", &MenuManagerOps::btnsound);
+    r.field("hudmenu", &Self::hudmenu);
+    r.field("buttonsound", &Self::buttonsound);
+    r.method("InstantitatePrefab", &Self::InstantitatePrefab);
+    r.static_field("Instance", Self::Instance);
 }
-ENGINE_REGISTER(UIManager, "UIManager") { r.base<MenuManagerOps>(); }
-ENGINE_REGISTER(SniperMode::UIManager, "SniperMode.UIManager") { r.base<MenuManagerOps>(); }
 
 void MenuManagerOps::InstantitatePrefab(std::string InstantiateObject)
 {

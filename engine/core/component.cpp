@@ -23,6 +23,35 @@ std::string Component::describe() const
     return (m_object ? m_object->path() : std::string("(detached)")) + " (" + type + ")";
 }
 
+std::string internal::code_method_name(std::string_view signature)
+{
+    // "... [with auto Method = &AnimalController::CheckTrue]" (g++) or
+    // "... [Method = &AnimalController::CheckTrue]" (clang).
+    const size_t at = signature.find("Method = ");
+    if (at == std::string_view::npos)
+        return "method";
+    std::string_view rest = signature.substr(at + 9);
+    rest = rest.substr(0, rest.find_first_of(";]"));
+    if (const size_t colons = rest.rfind("::"); colons != std::string_view::npos)
+        rest = rest.substr(colons + 2);
+    return rest.empty() ? std::string("method") : std::string(rest);
+}
+
+void internal::start_code_routine(Object& self, Routine (*make)(Object&))
+{
+    static_cast<Behaviour&>(self).start_routine(make(self));
+}
+
+void Behaviour::schedule_call(const MethodInfo& method, float seconds)
+{
+    auto& engine = Engine::current();
+    engine.delayed_calls().schedule(*this, method, engine.time().now() + (seconds > 0.0f ? seconds : 0.0f));
+}
+
+void Behaviour::cancel_call(const MethodInfo& method) { Engine::current().delayed_calls().cancel(*this, method); }
+
+bool Behaviour::call_pending(const MethodInfo& method) const { return Engine::current().delayed_calls().pending(*this, method); }
+
 void Behaviour::invoke(std::string_view method, float seconds)
 {
     const TypeInfo* type = type_info();
@@ -31,8 +60,7 @@ void Behaviour::invoke(std::string_view method, float seconds)
         Log::error(describe() + ": delayed call to unknown method '" + std::string(method) + "'");
         return;
     }
-    auto& engine = Engine::current();
-    engine.delayed_calls().schedule(*this, *m, engine.time().now() + (seconds > 0.0f ? seconds : 0.0f));
+    schedule_call(*m, seconds);
 }
 
 void Behaviour::cancel_invoke() { Engine::current().delayed_calls().cancel(*this); }

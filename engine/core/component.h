@@ -14,6 +14,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/type_info.h"
 
+#include <cassert>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -28,6 +29,45 @@ struct Collision;
 class Gui;
 struct PointerEvent;
 class Routine;
+class Behaviour;
+
+namespace internal {
+
+template <class F>
+struct CodeMethodTraits;
+template <class C, class R>
+struct CodeMethodTraits<R (C::*)()> {
+    using Class = C;
+    using Result = R;
+};
+template <class C, class R>
+struct CodeMethodTraits<R (C::*)() noexcept> : CodeMethodTraits<R (C::*)()> { };
+
+// "CheckTrue" from the signature of `code_method<&AnimalController::CheckTrue>`, for
+// log lines and for by-name cancels; "method" when the signature does not say.
+std::string code_method_name(std::string_view signature);
+
+// Runs a method named in code on a routine-owning component (out of line: the full
+// Routine type is not needed here).
+void start_code_routine(Object& self, Routine (*make)(Object&));
+
+// The one description of a method named in code, made on its first use.
+template <auto Method>
+const MethodInfo& code_method()
+{
+    using Traits = CodeMethodTraits<decltype(Method)>;
+    using C = typename Traits::Class;
+    static_assert(std::is_base_of_v<Behaviour, C>, "delayed calls run methods of behaviours");
+    static const MethodInfo info{code_method_name(__PRETTY_FUNCTION__), ArgKind::None, [](Object& self, const Arg&) {
+                                     if constexpr (std::is_same_v<typename Traits::Result, Routine>)
+                                         start_code_routine(self, [](Object& o) { return (static_cast<C&>(o).*Method)(); });
+                                     else
+                                         (static_cast<C&>(self).*Method)();
+                                 }};
+    return info;
+}
+
+} // namespace internal
 
 // Handle of a started routine; stale handles are harmless.
 struct RoutineHandle {
@@ -97,10 +137,33 @@ public:
     virtual void on_drag(const PointerEvent& event) { }
     virtual void on_end_drag(const PointerEvent& event) { }
 
-    // Schedules the method registered under `method` on this component, `seconds` of
-    // game time from now. An unknown name is logged as an error. The call is dropped
-    // if the component is destroyed first; it still runs while the component is
-    // disabled or its object inactive, as the game's delayed calls expect.
+    // Delayed calls: `invoke<&AnimalController::CheckTrue>(4.0f)` runs that method of
+    // this component `seconds` of game time from now (the method takes no argument
+    // and belongs to this component's class or one of its bases). The method is named
+    // in code and checked when compiling; nothing is looked up when it is scheduled.
+    // The call is dropped if the component is destroyed first; it still runs while
+    // the component is disabled or its object inactive, as the game's delayed calls
+    // expect. Calls due at one moment run in the order they were scheduled.
+    template <auto Method>
+    void invoke(float seconds)
+    {
+        assert((dynamic_cast<typename internal::CodeMethodTraits<decltype(Method)>::Class*>(this)) &&
+               "invoke<&T::M>: T must be this component's class or one of its bases");
+        schedule_call(internal::code_method<Method>(), seconds);
+    }
+    template <auto Method>
+    void cancel_invoke()
+    {
+        cancel_call(internal::code_method<Method>());
+    }
+    template <auto Method>
+    bool is_invoking() const
+    {
+        return call_pending(internal::code_method<Method>());
+    }
+    // The same by the name a method is registered under for content (a delayed call
+    // that content or a test names). An unknown name is logged as an error. Code
+    // that calls its own methods uses the typed forms above.
     void invoke(std::string_view method, float seconds);
     void cancel_invoke();
     void cancel_invoke(std::string_view method);
@@ -119,6 +182,10 @@ private:
     friend class Engine;
     template <class T>
     friend std::unique_ptr<T> make_component();
+
+    void schedule_call(const MethodInfo& method, float seconds);
+    void cancel_call(const MethodInfo& method);
+    bool call_pending(const MethodInfo& method) const;
 
     uint32_t m_hooks = 0;
     int32_t m_hook_slot[static_cast<int>(Hook::Count)] = {-1, -1, -1, -1};

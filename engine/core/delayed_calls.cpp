@@ -180,6 +180,21 @@ bool DelayedCalls::pending(const Behaviour& target, std::string_view method) con
     return found;
 }
 
+void DelayedCalls::cancel(const Behaviour& target, const MethodInfo& method)
+{
+    for_each_entry([&](Entry& e) {
+        if (e.target == target.id() && e.method == &method)
+            e.method = nullptr;
+    });
+}
+
+bool DelayedCalls::pending(const Behaviour& target, const MethodInfo& method) const
+{
+    bool found = false;
+    for_each_entry([&](const Entry& e) { found = found || (e.target == target.id() && e.method == &method); });
+    return found;
+}
+
 void DelayedCalls::clear()
 {
     m_current.clear();

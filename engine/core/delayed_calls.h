@@ -34,8 +34,11 @@ public:
     static constexpr size_t max_calls_per_frame = 200'000;
 
     void schedule(Behaviour& target, const MethodInfo& method, double due);
+    // By name (empty: every call of the target), or one method exactly.
     void cancel(const Behaviour& target, std::string_view method = {});
+    void cancel(const Behaviour& target, const MethodInfo& method);
     bool pending(const Behaviour& target, std::string_view method) const;
+    bool pending(const Behaviour& target, const MethodInfo& method) const;
     size_t size() const { return m_count; }
 
     // Runs the calls that are due at game time `now`.

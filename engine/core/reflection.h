@@ -1,12 +1,31 @@
 #pragma once
-// Reflection: one registration block next to each class names what content may set
-// and call.
+// Reflection: one declaration next to each class says everything content can reach:
+// its content names, its fields, its run-wide statics and the methods content may
+// call (buttons, events, messages, delayed calls by name).
 //
 //     ENGINE_REGISTER(SniperMode::GameManager, "SniperMode.GameManager") {
-//         r.field("StoryMode", &GameManager::StoryMode);
+//         r.base<MissionController>();                  // a shared base: see below
+//         r.field("EnemyLeft", &GameManager::EnemyLeft);
 //         r.method("InstantiateLevel", &GameManager::InstantiateLevel);
+//         r.static_field("instance", GameManager::instance);
 //     }
-//     ENGINE_ENUM(GamePlayMode, "GamePlayMode", {"Story", GamePlayMode::Story}, ...);
+//
+// A twin pair (the same behaviour under "X" and "SniperMode.X", two classes that differ
+// only in a template argument or not at all) is declared once; the block runs for each
+// class with `Self` naming it:
+//
+//     ENGINE_REGISTER_TWINS(GameMode, "GameMode", SniperMode::GameMode, "SniperMode.GameMode") {
+//         r.method("Mode1", &Self::Mode1);
+//     }
+//
+// A shared base declares what its derived types inherit (`r.base<B>()`); content
+// cannot name it and `hunt content types` does not list it:
+//
+//     ENGINE_REGISTER_BASE(internal_mission::MissionController) { ... }
+//
+// Methods code calls are not declared: code names them with the typed delayed calls
+// (`invoke<&T::M>(seconds)`, component.h). Enumerations: ENGINE_ENUM(GamePlayMode,
+// "GamePlayMode", {"Story", GamePlayMode::Story}, ...).
 //
 // Fields are read from JSON by `FieldCodec<T>`: numbers (integers whole and within
 // their type's range, floats finite and within float range), bools, strings, enums
@@ -23,6 +42,7 @@
 #include "engine/core/event.h"
 #include "engine/core/game_object.h"
 #include "engine/core/routine.h"
+#include "engine/core/statics.h"
 #include "engine/core/transform.h"
 #include "engine/core/type_info.h"
 
@@ -428,6 +448,16 @@ public:
         return *this;
     }
 
+    // A run-wide static of the class (an instance reference, a blackboard value): its
+    // value now, during static initialisation, is the one `reset_statics()` restores.
+    template <class V>
+    TypeBuilder& static_field(std::string name, V& value)
+    {
+        internal::register_statics(value);
+        m_info.add_static(std::move(name));
+        return *this;
+    }
+
 private:
     static T* self_as(void* self)
     {
@@ -472,18 +502,45 @@ private:
 namespace internal {
 
 template <class T>
-bool register_type(const char* name, void (*reflect)(TypeBuilder<T>&))
+TypeInfo& declare_type(const char* name, void (*reflect)(TypeBuilder<T>&), TypeVisibility visibility)
 {
     TypeKind kind = std::is_base_of_v<Component, T> ? TypeKind::Component
                     : std::is_base_of_v<Asset, T>   ? TypeKind::Asset
                                                     : TypeKind::Record;
-    TypeInfo& info = TypeRegistry::instance().add(name, kind, std::type_index(typeid(T)));
-    if constexpr (std::is_base_of_v<Component, T> && !std::is_abstract_v<T> && std::is_default_constructible_v<T>)
-        info.set_factory([] { return std::unique_ptr<Object>(make_component<T>().release()); });
-    else if constexpr (std::is_base_of_v<Asset, T> && !std::is_abstract_v<T> && std::is_default_constructible_v<T>)
-        info.set_factory([] { return std::unique_ptr<Object>(new T()); });
+    TypeInfo& info = TypeRegistry::instance().add(name, kind, std::type_index(typeid(T)), visibility);
+    if (visibility == TypeVisibility::Content) {
+        if constexpr (std::is_base_of_v<Component, T> && !std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+            info.set_factory([] { return std::unique_ptr<Object>(make_component<T>().release()); });
+        else if constexpr (std::is_base_of_v<Asset, T> && !std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+            info.set_factory([] { return std::unique_ptr<Object>(new T()); });
+    }
     TypeBuilder<T> builder(info);
     reflect(builder);
+    return info;
+}
+
+template <class T>
+bool register_type(const char* name, void (*reflect)(TypeBuilder<T>&))
+{
+    declare_type<T>(name, reflect, TypeVisibility::Content);
+    return true;
+}
+
+template <class T>
+bool register_base(const char* name, void (*reflect)(TypeBuilder<T>&))
+{
+    declare_type<T>(name, reflect, TypeVisibility::Internal);
+    return true;
+}
+
+template <class T, class U>
+bool register_twins(const char* name, void (*reflect)(TypeBuilder<T>&), const char* twin_name, void (*reflect_twin)(TypeBuilder<U>&))
+{
+    static_assert(!std::is_same_v<T, U>, "a twin is another class of the same behaviour");
+    TypeInfo& first = declare_type<T>(name, reflect, TypeVisibility::Content);
+    TypeInfo& second = declare_type<U>(twin_name, reflect_twin, TypeVisibility::Content);
+    first.set_twin(std::type_index(typeid(U)));
+    second.set_twin(std::type_index(typeid(T)));
     return true;
 }
 
@@ -503,11 +560,33 @@ bool register_enum(const char* name, std::initializer_list<std::pair<const char*
 #define ENGINE_REFLECT_CONCAT2(a, b) a##b
 #define ENGINE_REFLECT_CONCAT(a, b) ENGINE_REFLECT_CONCAT2(a, b)
 
+// One class under one content name; `r` is a `TypeBuilder<T>`.
 #define ENGINE_REGISTER(T, NAME)                                                                               \
     static void ENGINE_REFLECT_CONCAT(engine_reflect_, __LINE__)(::engine::TypeBuilder<T>&);                  \
     [[maybe_unused]] static const bool ENGINE_REFLECT_CONCAT(engine_registered_, __LINE__) =                  \
         ::engine::internal::register_type<T>(NAME, &ENGINE_REFLECT_CONCAT(engine_reflect_, __LINE__));         \
     static void ENGINE_REFLECT_CONCAT(engine_reflect_, __LINE__)([[maybe_unused]] ::engine::TypeBuilder<T> & r)
+
+// A shared base: its derived types name it with `r.base<T>()`; content cannot.
+#define ENGINE_REGISTER_BASE(T)                                                                                \
+    static void ENGINE_REFLECT_CONCAT(engine_reflect_, __LINE__)(::engine::TypeBuilder<T>&);                  \
+    [[maybe_unused]] static const bool ENGINE_REFLECT_CONCAT(engine_registered_, __LINE__) =                  \
+        ::engine::internal::register_base<T>(#T, &ENGINE_REFLECT_CONCAT(engine_reflect_, __LINE__));           \
+    static void ENGINE_REFLECT_CONCAT(engine_reflect_, __LINE__)([[maybe_unused]] ::engine::TypeBuilder<T> & r)
+
+// A twin pair: one block, run for `T` and then for `TWIN` with `Self` naming the class.
+#define ENGINE_REGISTER_TWINS(T, NAME, TWIN, TWIN_NAME)                                                        \
+    namespace {                                                                                                \
+    struct ENGINE_REFLECT_CONCAT(engine_twins_, __LINE__) {                                                    \
+        template <class Self>                                                                                  \
+        static void reflect(::engine::TypeBuilder<Self>& r);                                                   \
+    };                                                                                                         \
+    }                                                                                                          \
+    [[maybe_unused]] static const bool ENGINE_REFLECT_CONCAT(engine_registered_, __LINE__) =                  \
+        ::engine::internal::register_twins<T, TWIN>(NAME, &ENGINE_REFLECT_CONCAT(engine_twins_, __LINE__)::reflect<T>, \
+                                                   TWIN_NAME, &ENGINE_REFLECT_CONCAT(engine_twins_, __LINE__)::reflect<TWIN>); \
+    template <class Self>                                                                                      \
+    void ENGINE_REFLECT_CONCAT(engine_twins_, __LINE__)::reflect([[maybe_unused]] ::engine::TypeBuilder<Self> & r)
 
 #define ENGINE_ENUM(T, NAME, ...)                                                     \
     [[maybe_unused]] static const bool ENGINE_REFLECT_CONCAT(engine_enum_, __LINE__) = \

@@ -1,10 +1,13 @@
 #pragma once
 // Run-wide static state of the game (static fields holding the game's blackboard and
-// instance references) is plain static members. Each class lists its statics once:
+// instance references) is plain static members. A class declares its statics in its
+// registration block (`r.static_field("EnemyCounter", Constants::EnemyCounter)`,
+// reflection.h); statics of code that content never names (a file's own listeners)
+// are listed with
 //
-//     ENGINE_STATICS(Constants::EnemyCounter, Constants::currentlevel);
+//     ENGINE_STATICS(s_listeners, s_published);
 //
-// which records their initial values at start-up; `reset_statics()` restores them.
+// Either records the initial values at start-up; `reset_statics()` restores them.
 // Only tests call it, so each test starts from a freshly started game.
 
 #include <functional>

@@ -54,6 +54,11 @@ const TypeInfo* TypeInfo::base() const
     return m_base ? TypeRegistry::instance().find(*m_base) : nullptr;
 }
 
+const TypeInfo* TypeInfo::twin() const
+{
+    return m_twin ? TypeRegistry::instance().find(*m_twin) : nullptr;
+}
+
 const FieldInfo* TypeInfo::find_field(std::string_view name) const
 {
     for (const TypeInfo* t = this; t; t = t->base())
@@ -96,8 +101,15 @@ TypeRegistry& TypeRegistry::instance()
     return registry;
 }
 
-TypeInfo& TypeRegistry::add(std::string name, TypeKind kind, std::type_index type)
+TypeInfo& TypeRegistry::add(std::string name, TypeKind kind, std::type_index type, TypeVisibility visibility)
 {
+    if (visibility == TypeVisibility::Internal) {
+        // A shared base: found by its C++ type only.
+        auto& info = m_internal.emplace_back(std::make_unique<TypeInfo>(std::move(name), kind, type, visibility));
+        assert(!m_by_type.count(type) && "a class registered twice; one registration block per class");
+        m_by_type[type] = info.get();
+        return *info;
+    }
     // Two registrations under one name are a programming error: content could not
     // tell them apart. Keep the first so the program still runs in release builds.
     if (auto it = m_by_name.find(name); it != m_by_name.end()) {

@@ -1,7 +1,9 @@
 #pragma once
 // Run-time type information for everything content can name: components, data assets,
 // records (plain structs nested in fields), and enumerations. Types register once,
-// next to their definition, with ENGINE_REGISTER / ENGINE_ENUM (reflection.h).
+// next to their definition, with ENGINE_REGISTER / ENGINE_REGISTER_TWINS /
+// ENGINE_ENUM (reflection.h). Shared bases register with ENGINE_REGISTER_BASE: their
+// derived types inherit what they declare, but content cannot name them.
 
 #include "engine/core/object.h"
 
@@ -61,14 +63,26 @@ struct MethodInfo {
 
 enum class TypeKind { Component, Asset, Record, Enum };
 
+// Who may name a type: content (by its content name), or only the code of the types
+// derived from it (a shared base; it is never listed).
+enum class TypeVisibility { Content, Internal };
+
 class TypeInfo {
 public:
-    TypeInfo(std::string name, TypeKind kind, std::type_index type) : m_name(std::move(name)), m_kind(kind), m_type(type) { }
+    TypeInfo(std::string name, TypeKind kind, std::type_index type, TypeVisibility visibility = TypeVisibility::Content)
+        : m_name(std::move(name)), m_kind(kind), m_type(type), m_visibility(visibility)
+    {
+    }
 
+    // The content name; for an internal base, the name its registration gives it,
+    // used only in messages.
     const std::string& name() const { return m_name; }
     TypeKind kind() const { return m_kind; }
     std::type_index type() const { return m_type; }
+    bool internal() const { return m_visibility == TypeVisibility::Internal; }
     const TypeInfo* base() const;
+    // The other class of a twin pair ("X" for "SniperMode.X" and back); null otherwise.
+    const TypeInfo* twin() const;
 
     // Fields and methods are looked up on this type, then on its reflected bases.
     const FieldInfo* find_field(std::string_view name) const;
@@ -82,23 +96,31 @@ public:
     bool enum_value(std::string_view name, int64_t& value) const;
     const std::vector<std::pair<std::string, int64_t>>& enum_values() const { return m_enum_values; }
 
+    // Declared on this type itself (see `find_field` / `find_method` for inherited ones).
     const std::vector<FieldInfo>& fields() const { return m_fields; }
     const std::vector<MethodInfo>& methods() const { return m_methods; }
+    // Names of the run-wide static fields the class declares (reset for each test).
+    const std::vector<std::string>& statics() const { return m_statics; }
 
     // Registration only (TypeBuilder).
     void add_field(FieldInfo field) { m_fields.push_back(std::move(field)); }
     void add_method(MethodInfo method) { m_methods.push_back(std::move(method)); }
+    void add_static(std::string name) { m_statics.push_back(std::move(name)); }
     void set_factory(std::function<std::unique_ptr<Object>()> factory) { m_factory = std::move(factory); }
     void set_base(std::type_index base) { m_base = base; }
+    void set_twin(std::type_index twin) { m_twin = twin; }
     void add_enum_value(std::string name, int64_t value) { m_enum_values.emplace_back(std::move(name), value); }
 
 private:
     std::string m_name;
     TypeKind m_kind;
     std::type_index m_type;
+    TypeVisibility m_visibility;
     std::optional<std::type_index> m_base;
+    std::optional<std::type_index> m_twin;
     std::vector<FieldInfo> m_fields;
     std::vector<MethodInfo> m_methods;
+    std::vector<std::string> m_statics;
     std::vector<std::pair<std::string, int64_t>> m_enum_values;
     std::function<std::unique_ptr<Object>()> m_factory;
 };
@@ -109,18 +131,22 @@ class TypeRegistry {
 public:
     static TypeRegistry& instance();
 
-    TypeInfo& add(std::string name, TypeKind kind, std::type_index type);
+    TypeInfo& add(std::string name, TypeKind kind, std::type_index type, TypeVisibility visibility = TypeVisibility::Content);
+    // By content name: internal bases are not found, as if they did not exist.
     const TypeInfo* find(std::string_view name) const;
+    // By C++ type, internal bases included.
     const TypeInfo* find(std::type_index type) const;
     template <class T>
     const TypeInfo* find() const
     {
         return find(std::type_index(typeid(T)));
     }
+    // Every type content can name, in no particular order.
     std::vector<const TypeInfo*> all() const;
 
 private:
     std::unordered_map<std::string, std::unique_ptr<TypeInfo>> m_by_name;
+    std::vector<std::unique_ptr<TypeInfo>> m_internal;
     std::unordered_map<std::type_index, TypeInfo*> m_by_type;
 };
 

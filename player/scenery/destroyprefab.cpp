@@ -3,8 +3,7 @@
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"
 
-ENGINE_REGISTER(destroyprefab, "destroyprefab") { }
-ENGINE_REGISTER(SniperMode::destroyprefab, "SniperMode.destroyprefab") { }
+ENGINE_REGISTER_TWINS(destroyprefab, "destroyprefab", SniperMode::destroyprefab, "SniperMode.destroyprefab") { }
 
 void internal_scenery::DestroyAfterDelay::on_frame()
 {

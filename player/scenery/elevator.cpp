@@ -2,13 +2,7 @@
 
 #include "engine/core/reflection.h"
 
-namespace {
-template <class T>
-void reflect(engine::TypeBuilder<T>& r)
+ENGINE_REGISTER_TWINS(elevator, "elevator", SniperMode::elevator, "SniperMode.elevator")
 {
-    r.field("move", &internal_scenery::ElevatorSettings::move);
+    r.field("move", &Self::move);
 }
-} // namespace
-
-ENGINE_REGISTER(elevator, "elevator") { reflect(r); }
-ENGINE_REGISTER(SniperMode::elevator, "SniperMode.elevator") { reflect(r); }

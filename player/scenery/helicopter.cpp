@@ -4,8 +4,7 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 
-ENGINE_REGISTER(helicopter, "helicopter") { }
-ENGINE_REGISTER(SniperMode::helicopter, "SniperMode.helicopter") { }
+ENGINE_REGISTER_TWINS(helicopter, "helicopter", SniperMode::helicopter, "SniperMode.helicopter") { }
 
 void internal_scenery::RotorSpin::on_frame()
 {

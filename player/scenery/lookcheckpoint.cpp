@@ -4,8 +4,7 @@
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 
-ENGINE_REGISTER(lookcheckpoint, "lookcheckpoint") { }
-ENGINE_REGISTER(SniperMode::lookcheckpoint, "SniperMode.lookcheckpoint") { }
+ENGINE_REGISTER_TWINS(lookcheckpoint, "lookcheckpoint", SniperMode::lookcheckpoint, "SniperMode.lookcheckpoint") { }
 
 void internal_scenery::CheckpointPointer::on_frame()
 {

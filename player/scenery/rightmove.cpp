@@ -5,8 +5,7 @@
 #include "engine/core/reflection.h"
 #include "engine/physics/rigid_body.h"
 
-ENGINE_REGISTER(rightmove, "rightmove") { }
-ENGINE_REGISTER(SniperMode::rightmove, "SniperMode.rightmove") { }
+ENGINE_REGISTER_TWINS(rightmove, "rightmove", SniperMode::rightmove, "SniperMode.rightmove") { }
 
 void internal_scenery::Riser::on_frame()
 {

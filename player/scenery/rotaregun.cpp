@@ -4,8 +4,7 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 
-ENGINE_REGISTER(rotaregun, "rotaregun") { }
-ENGINE_REGISTER(SniperMode::rotaregun, "SniperMode.rotaregun") { }
+ENGINE_REGISTER_TWINS(rotaregun, "rotaregun", SniperMode::rotaregun, "SniperMode.rotaregun") { }
 
 void internal_scenery::Turntable::on_first_frame() { engine::Time::set_scale(1.0f); }
 

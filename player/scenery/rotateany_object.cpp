@@ -4,17 +4,11 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 
-namespace {
-template <class T>
-void reflect(engine::TypeBuilder<T>& r)
+ENGINE_REGISTER_TWINS(RotateanyObject, "RotateanyObject", SniperMode::RotateanyObject, "SniperMode.RotateanyObject")
 {
-    r.field("rotationaxis", &internal_scenery::ForwardSpin::rotationaxis);
-    r.field("speed", &internal_scenery::ForwardSpin::speed);
+    r.field("rotationaxis", &Self::rotationaxis);
+    r.field("speed", &Self::speed);
 }
-} // namespace
-
-ENGINE_REGISTER(RotateanyObject, "RotateanyObject") { reflect(r); }
-ENGINE_REGISTER(SniperMode::RotateanyObject, "SniperMode.RotateanyObject") { reflect(r); }
 
 void internal_scenery::ForwardSpin::on_frame()
 {

@@ -4,8 +4,7 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 
-ENGINE_REGISTER(rotatethis, "rotatethis") { }
-ENGINE_REGISTER(SniperMode::rotatethis, "SniperMode.rotatethis") { }
+ENGINE_REGISTER_TWINS(rotatethis, "rotatethis", SniperMode::rotatethis, "SniperMode.rotatethis") { }
 
 void internal_scenery::BackSpin::on_frame()
 {

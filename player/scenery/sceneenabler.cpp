@@ -6,18 +6,12 @@
 #include "engine/prefs/pref_store.h"
 #include "state/pref_keys.h"
 
-namespace {
-template <class T>
-void reflect(engine::TypeBuilder<T>& r)
+ENGINE_REGISTER_TWINS(sceneenabler, "sceneenabler", SniperMode::sceneenabler, "SniperMode.sceneenabler")
 {
-    r.field("scene", &internal_scenery::SceneVariantPicker::scene);
-    r.field("scene1", &internal_scenery::SceneVariantPicker::scene1);
-    r.field("rand", &internal_scenery::SceneVariantPicker::rand);
+    r.field("scene", &Self::scene);
+    r.field("scene1", &Self::scene1);
+    r.field("rand", &Self::rand);
 }
-} // namespace
-
-ENGINE_REGISTER(sceneenabler, "sceneenabler") { reflect(r); }
-ENGINE_REGISTER(SniperMode::sceneenabler, "SniperMode.sceneenabler") { reflect(r); }
 
 void internal_scenery::SceneVariantPicker::on_first_frame()
 {

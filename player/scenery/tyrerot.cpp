@@ -4,8 +4,7 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 
-ENGINE_REGISTER(tyrerot, "tyrerot") { }
-ENGINE_REGISTER(SniperMode::tyrerot, "SniperMode.tyrerot") { }
+ENGINE_REGISTER_TWINS(tyrerot, "tyrerot", SniperMode::tyrerot, "SniperMode.tyrerot") { }
 
 void internal_scenery::WheelSpin::on_frame()
 {

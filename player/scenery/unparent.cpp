@@ -3,7 +3,6 @@
 #include "engine/core/reflection.h"
 #include "engine/core/transform.h"
 
-ENGINE_REGISTER(Unparent, "Unparent") { }
-ENGINE_REGISTER(SniperMode::Unparent, "SniperMode.Unparent") { }
+ENGINE_REGISTER_TWINS(Unparent, "Unparent", SniperMode::Unparent, "SniperMode.Unparent") { }
 
 void internal_scenery::Detacher::on_first_frame() { transform().detach(); }

@@ -2,15 +2,9 @@
 
 #include "engine/core/reflection.h"
 
-namespace {
-template <class T>
-void reflect(engine::TypeBuilder<T>& r)
+ENGINE_REGISTER_TWINS(updownmover, "updownmover", SniperMode::updownmover, "SniperMode.updownmover")
 {
-    r.field("points", &internal_scenery::UpDownSettings::points);
-    r.field("delayspeed", &internal_scenery::UpDownSettings::delayspeed);
-    r.field("axis", &internal_scenery::UpDownSettings::axis);
+    r.field("points", &Self::points);
+    r.field("delayspeed", &Self::delayspeed);
+    r.field("axis", &Self::axis);
 }
-} // namespace
-
-ENGINE_REGISTER(updownmover, "updownmover") { reflect(r); }
-ENGINE_REGISTER(SniperMode::updownmover, "SniperMode.updownmover") { reflect(r); }

@@ -2,7 +2,6 @@
 
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
-#include "engine/core/statics.h"
 
 #include <string>
 
@@ -22,17 +21,7 @@ template class RunSwitch<SniperMode::chotascript>;
 
 } // namespace vehicle
 
-ENGINE_STATICS(chotascript::run, SniperMode::chotascript::run);
-
-namespace {
-template <class T>
-void register_run_switch(engine::TypeBuilder<T>& r)
+ENGINE_REGISTER_TWINS(chotascript, "chotascript", SniperMode::chotascript, "SniperMode.chotascript")
 {
-    r.method("btndonwn", &T::btndonwn);
-    r.method("btnup", &T::btnup);
-    r.method("chotasabutton", &T::chotasabutton);
+    r.static_field("run", Self::run);
 }
-} // namespace
-
-ENGINE_REGISTER(chotascript, "chotascript") { register_run_switch(r); }
-ENGINE_REGISTER(SniperMode::chotascript, "SniperMode.chotascript") { register_run_switch(r); }

@@ -7,18 +7,12 @@
 #include "engine/physics/collider.h"
 #include "state/content_names.h"
 
-namespace {
-template <class T>
-void register_endless_road(engine::TypeBuilder<T>& r)
+ENGINE_REGISTER_TWINS(endlessmove, "endlessmove", SniperMode::endlessmove, "SniperMode.endlessmove")
 {
-    r.field("speed", &vehicle::EndlessRoad::speed);
-    r.field("patch1", &vehicle::EndlessRoad::patch1);
-    r.field("patch2", &vehicle::EndlessRoad::patch2);
+    r.field("speed", &Self::speed);
+    r.field("patch1", &Self::patch1);
+    r.field("patch2", &Self::patch2);
 }
-} // namespace
-
-ENGINE_REGISTER(endlessmove, "endlessmove") { register_endless_road(r); }
-ENGINE_REGISTER(SniperMode::endlessmove, "SniperMode.endlessmove") { register_endless_road(r); }
 
 namespace vehicle {
 

@@ -43,29 +43,6 @@ engine::AudioSource* audio_of_tag(const char* tag)
     return object ? object->get_component<engine::AudioSource>() : nullptr;
 }
 
-template <class T>
-void register_course_rules(engine::TypeBuilder<T>& r)
-{
-    r.field("totalcheckpoint", &CourseRules::totalcheckpoint);
-    r.field("firePrefacb", &CourseRules::firePrefacb);
-    r.field("fl", &CourseRules::fl);
-    r.field("checkpoints", &CourseRules::checkpoints);
-    r.field("level", &CourseRules::level);
-    r.field("birdssounds", &CourseRules::birdssounds);
-    r.field("cycletyre", &CourseRules::cycletyre);
-    r.field("cycleneutral", &CourseRules::cycleneutral);
-    r.field("flipbutton", &CourseRules::flipbutton);
-    r.field("rb", &CourseRules::rb);
-    r.field("audio", &CourseRules::audio);
-    r.field("once", &CourseRules::once);
-    r.field("checkpointtext", &CourseRules::checkpointtext);
-    r.method("OnceTrue", &CourseRules::OnceTrue);
-    r.method("flipover", &CourseRules::flipover);
-    r.method("falltile", &CourseRules::falltile);
-    r.method("LevelClearMenu", &T::LevelClearMenu);
-    r.method("LevelFailMenu", &T::LevelFailMenu);
-}
-
 } // namespace
 
 void CourseRules::on_create()
@@ -80,7 +57,7 @@ void CourseRules::crash(float fail_after)
 {
     Constants::hurdle = true;
     engine::Time::set_scale(crash_time_scale);
-    invoke("LevelFailMenu", fail_after);
+    invoke<&CourseRules::LevelFailMenu>(fail_after);
 }
 
 void CourseRules::on_first_frame()
@@ -142,7 +119,7 @@ void CourseRules::react_to_ground(engine::Collider& ground)
     if ((tag != Tags::tile && tag != Tags::bomb) || same_contact)
         return; // nothing to do, or the same contact as in the previous frames
     if (tag == Tags::tile) {
-        invoke("falltile", 1.0f);
+        invoke<&CourseRules::falltile>(1.0f);
         return;
     }
     engine::Log::info("bomb");
@@ -199,7 +176,7 @@ void CourseRules::on_trigger_enter(engine::Collider& other)
     auto& object = other.game_object();
     const auto& tag = object.tag();
     if (tag == Tags::parking && Constants::checkpointcounter >= totalcheckpoint)
-        invoke("LevelClearMenu", 1.0f);
+        invoke<&CourseRules::LevelClearMenu>(1.0f);
     if (tag == Tags::hurdle)
         crash(0.5f);
     if (tag == Tags::checkpoint && once)
@@ -211,7 +188,7 @@ void CourseRules::on_trigger_enter(engine::Collider& other)
     if (tag == Tags::fliptrigger) {
         if (auto* button = flipbutton.get())
             button->set_active(true);
-        invoke("flipover", 2.0f);
+        invoke<&CourseRules::flipover>(2.0f);
     }
 }
 
@@ -229,7 +206,7 @@ void CourseRules::take_checkpoint(engine::GameObject& checkpoint)
         if (auto* shown = checkpoints[static_cast<size_t>(next)].get())
             shown->set_active(true);
     once = false;
-    invoke("OnceTrue", 1.0f);
+    invoke<&CourseRules::OnceTrue>(1.0f);
 }
 
 void CourseRules::play_bird_call()
@@ -284,5 +261,20 @@ template void CourseRules::open_end_menu<SniperMode::UIManager>(const char*);
 
 } // namespace vehicle
 
-ENGINE_REGISTER(playercontrol, "playercontrol") { vehicle::register_course_rules(r); }
-ENGINE_REGISTER(SniperMode::playercontrol, "SniperMode.playercontrol") { vehicle::register_course_rules(r); }
+ENGINE_REGISTER_TWINS(playercontrol, "playercontrol", SniperMode::playercontrol, "SniperMode.playercontrol")
+{
+    r.field("totalcheckpoint", &Self::totalcheckpoint);
+    r.field("firePrefacb", &Self::firePrefacb);
+    r.field("fl", &Self::fl);
+    r.field("checkpoints", &Self::checkpoints);
+    r.field("level", &Self::level);
+    r.field("birdssounds", &Self::birdssounds);
+    r.field("cycletyre", &Self::cycletyre);
+    r.field("cycleneutral", &Self::cycleneutral);
+    r.field("flipbutton", &Self::flipbutton);
+    r.field("rb", &Self::rb);
+    r.field("audio", &Self::audio);
+    r.field("once", &Self::once);
+    r.field("checkpointtext", &Self::checkpointtext);
+    r.method("flipover", &Self::flipover);
+}

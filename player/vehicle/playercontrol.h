@@ -93,10 +93,13 @@ public:
     // calls it when the vehicle falls off the course.
     void crash(float fail_after);
 
-    // Delayed calls by name.
+    // Delayed calls (`flipover` is also a button of the flip prompt).
     void OnceTrue();
     void flipover();
     void falltile();
+    // The level-end menus, opened through the twin's own menu manager.
+    virtual void LevelClearMenu() = 0;
+    virtual void LevelFailMenu() = 0;
 
 protected:
     // Creates the level-end menu through the twin's manager, then stops game time;
@@ -118,8 +121,8 @@ private:
 template <class Manager>
 class PlayerControlTwin : public CourseRules {
 public:
-    void LevelClearMenu() { open_end_menu<Manager>(MenuTemplates::LevelClearMenu); }
-    void LevelFailMenu() { open_end_menu<Manager>(MenuTemplates::LevelFailMenu); }
+    void LevelClearMenu() override { open_end_menu<Manager>(MenuTemplates::LevelClearMenu); }
+    void LevelFailMenu() override { open_end_menu<Manager>(MenuTemplates::LevelFailMenu); }
 };
 
 } // namespace vehicle

@@ -25,7 +25,6 @@ ENGINE_REGISTER(RideSetup, "RideSetup")
     r.field("always_endless", &RideSetup::always_endless);
     r.field("start_delay", &RideSetup::start_delay);
     r.field("onRideStart", &RideSetup::onRideStart);
-    r.method("StartRide", &RideSetup::StartRide);
 }
 
 namespace {
@@ -49,7 +48,7 @@ void RideSetup::on_create()
         switch_object(zombie, m_endless && mode == GamePlayMode::Zombie);
 }
 
-void RideSetup::on_first_frame() { invoke("StartRide", start_delay); }
+void RideSetup::on_first_frame() { invoke<&RideSetup::StartRide>(start_delay); }
 
 void RideSetup::StartRide()
 {

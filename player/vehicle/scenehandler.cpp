@@ -2,7 +2,6 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/reflection.h"
-#include "engine/core/statics.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
@@ -104,30 +103,17 @@ void MenuSceneOps::setcampos()
 
 } // namespace vehicle
 
-ENGINE_STATICS(scenehandler::Instance, SniperMode::scenehandler::Instance);
-
-namespace {
-template <class T>
-void register_menu_scene(engine::TypeBuilder<T>& r)
+ENGINE_REGISTER_TWINS(scenehandler, "scenehandler", SniperMode::scenehandler, "SniperMode.scenehandler")
 {
-    using Ops = vehicle::MenuSceneOps;
-    r.field("menuscene", &Ops::menuscene);
-    r.field("mainmenu", &Ops::mainmenu);
-    r.field("privacypolicy", &Ops::privacypolicy);
-    r.field("garage", &Ops::garage);
-    r.field("menurotatepoint", &Ops::menurotatepoint);
-    r.field("menurotstartpoint", &Ops::menurotstartpoint);
-    r.field("cam", &Ops::cam);
-    r.field("points", &Ops::points);
-    r.field("lookatpoints", &Ops::lookatpoints);
-    r.method("Aceept", &Ops::Aceept);
-    r.method("enablemenuscene", &Ops::enablemenuscene);
-    r.method("disablemenuscene", &Ops::disablemenuscene);
-    r.method("enablegarage", &Ops::enablegarage);
-    r.method("disablegarage", &Ops::disablegarage);
-    r.method("setcampos", &Ops::setcampos);
+    r.field("menuscene", &Self::menuscene);
+    r.field("mainmenu", &Self::mainmenu);
+    r.field("privacypolicy", &Self::privacypolicy);
+    r.field("garage", &Self::garage);
+    r.field("menurotatepoint", &Self::menurotatepoint);
+    r.field("menurotstartpoint", &Self::menurotstartpoint);
+    r.field("cam", &Self::cam);
+    r.field("points", &Self::points);
+    r.field("lookatpoints", &Self::lookatpoints);
+    r.method("Aceept", &Self::Aceept);
+    r.static_field("Instance", Self::Instance);
 }
-} // namespace
-
-ENGINE_REGISTER(scenehandler, "scenehandler") { register_menu_scene(r); }
-ENGINE_REGISTER(SniperMode::scenehandler, "SniperMode.scenehandler") { register_menu_scene(r); }

@@ -8,8 +8,7 @@
 #include "engine/physics/rigid_body.h"
 #include "state/content_names.h"
 
-ENGINE_REGISTER(tilefall, "tilefall") { }
-ENGINE_REGISTER(SniperMode::tilefall, "SniperMode.tilefall") { }
+ENGINE_REGISTER_TWINS(tilefall, "tilefall", SniperMode::tilefall, "SniperMode.tilefall") { }
 
 namespace vehicle {
 

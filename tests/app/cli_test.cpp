@@ -50,8 +50,12 @@ TEST(Cli, TypesListsWhatContentCanName)
     auto r = hunt("content types");
     EXPECT_EQ(r.code, 0);
     for (auto* line : {"DemoCounter (component)", "  field  label", "  method Press()", "GamePlayMode (enumeration)",
-                       "  value  Story = 0", "SniperMode.UIManager (component) : MenuManagerOps"})
+                       "  value  Story = 0", "SniperMode.UIManager (component, twin of UIManager)",
+                       "  static Instance", "SniperMode.GameManager (component)\n  field  StoryMode"})
         EXPECT_NE(r.output.find(line), std::string::npos) << line;
+    // Shared bases give their fields to the types above and are not listed themselves.
+    for (auto* base : {"MenuManagerOps", "MissionController"})
+        EXPECT_EQ(r.output.find(base), std::string::npos) << base;
 }
 
 TEST(Cli, ContentCheckPassesOnTheShippedContentAndTheFixtures)

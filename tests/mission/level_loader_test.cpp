@@ -244,8 +244,8 @@ TEST_F(DeathStepTest, TwoDeathsInOneFrameAtTwoRequestTheCompletionOnce)
     EXPECT_TRUE(game.logged("left : 1"));
     EXPECT_TRUE(game.logged("to : 1"));
     EXPECT_TRUE(game.logged("left : 0"));
-    EXPECT_FALSE(first.is_invoking("checkLevelClear"));
-    EXPECT_TRUE(second.is_invoking("checkLevelClear"));
+    EXPECT_FALSE(first.is_invoking<&HuntedCharacter::checkLevelClear>());
+    EXPECT_TRUE(second.is_invoking<&HuntedCharacter::checkLevelClear>());
 
     game.run_for(2.9);
     EXPECT_TRUE(engine::find_all<Gameover>().empty());

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -125,6 +126,62 @@ TEST(DelayedCallQueue, CancelAndPendingSeeCallsWhereverTheyWait)
     EXPECT_FALSE(r.is_invoking("Fire"));
     game.engine().frame(61.0);
     EXPECT_TRUE(g_runs.empty());
+    EXPECT_EQ(game.engine().delayed_calls().size(), 0u);
+}
+
+// Methods named in code: not registered, reached only through the typed calls.
+class TypedBase : public engine::Behaviour {
+public:
+    virtual void Step() = 0;
+    void Boom() { throw std::runtime_error("boom"); }
+};
+
+class TypedProbe final : public TypedBase {
+public:
+    void Step() override { g_runs.push_back({1, g_frame}); }
+    void Mark() { g_runs.push_back({2, g_frame}); }
+    void Fire() { g_runs.push_back({3, g_frame}); }
+};
+
+ENGINE_REGISTER(TypedProbe, "Test.TypedProbe") { r.method("Fire", &TypedProbe::Fire); }
+
+TEST(DelayedCallQueue, TypedCallsShareTheQueueAndAreCancelledByMethod)
+{
+    auto game = test::Harness::boot({.services = false});
+    auto& p = engine::create_object("P").add_component<TypedProbe>();
+    g_runs.clear();
+    g_frame = 1;
+    // One moment: typed and by-name calls run in the order they were scheduled; a
+    // virtual method runs the component's override.
+    p.invoke<&TypedBase::Step>(0.5f);
+    p.invoke("Fire", 0.5f);
+    p.invoke<&TypedProbe::Mark>(0.5f);
+    p.invoke<&TypedBase::Step>(0.5f);
+    EXPECT_TRUE(p.is_invoking<&TypedProbe::Mark>());
+    EXPECT_TRUE(p.is_invoking("Fire"));
+    game.run_for(0.5);
+    std::vector<int> order;
+    for (const Fired& f : g_runs)
+        order.push_back(f.who);
+    EXPECT_EQ(order, (std::vector<int>{1, 3, 2, 1}));
+    EXPECT_FALSE(p.is_invoking<&TypedProbe::Mark>());
+
+    // Cancelling one method leaves the others.
+    g_runs.clear();
+    p.invoke<&TypedProbe::Mark>(1.0f);
+    p.invoke<&TypedBase::Step>(1.0f);
+    p.cancel_invoke<&TypedProbe::Mark>();
+    EXPECT_FALSE(p.is_invoking<&TypedProbe::Mark>());
+    EXPECT_TRUE(p.is_invoking<&TypedBase::Step>());
+    game.run_for(1.0);
+    ASSERT_EQ(g_runs.size(), 1u);
+    EXPECT_EQ(g_runs[0].who, 1);
+
+    // A call that throws is reported under its method's name, and the frame goes on.
+    EXPECT_EQ(engine::internal::code_method<&TypedBase::Step>().name, "Step");
+    p.invoke<&TypedBase::Boom>(0.0f);
+    game.expect_error("delayed call Boom");
+    game.step();
     EXPECT_EQ(game.engine().delayed_calls().size(), 0u);
 }
 

@@ -1,0 +1,16 @@
+#pragma once
+// `hunt content types`: the interface content can reach, as the registrations in the
+// code declare it. Every type content can name, with its twin, its reflected base,
+// its fields (those of internal bases included), the methods content may bind and
+// its run-wide statics. Shared bases are not listed: content cannot name them.
+
+#include <string>
+
+enum class TypesFormat { Text, Markdown };
+
+// The listing in `format`; the markdown form is the generated part of
+// docs/components.md.
+std::string content_types_listing(TypesFormat format);
+
+// Prints the listing to standard output; the exit code of the command.
+int list_content_types(TypesFormat format);
