@@ -449,6 +449,8 @@ int run_cli(int argc, char** argv)
     auto* types = content->add_subcommand("types", "List every type content can name, with its fields, methods and statics");
     bool types_markdown = false;
     types->add_flag("--markdown", types_markdown, "As the generated part of docs/components.md");
+    std::string types_update;
+    types->add_option("--update", types_update, "With --markdown: rewrite the generated part of this file (docs/components.md)");
     content->require_subcommand(1);
 
     try {
@@ -457,8 +459,11 @@ int run_cli(int argc, char** argv)
         return app.exit(e);
     }
 
-    if (*types)
+    if (*types) {
+        if (!types_update.empty())
+            return update_components_doc(types_update);
         return list_content_types(types_markdown ? TypesFormat::Markdown : TypesFormat::Text);
+    }
     if (*serve_cmd)
         return serve(serve_options, data_dir);
     if (!std::filesystem::exists(std::filesystem::path(content_root) / "build.json")) {
