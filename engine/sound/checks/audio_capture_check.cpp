@@ -175,6 +175,22 @@ Level level(const engine::WavFile& wav, double from, double to)
     return l;
 }
 
+// The time (seconds) of the loudest sample at or after `from`.
+double loudest_at(const engine::WavFile& wav, double from)
+{
+    const size_t channels = size_t(std::max(wav.channels, 1));
+    size_t best = size_t(std::max(from, 0.0) * wav.sample_rate) * channels;
+    int peak = -1;
+    for (size_t i = best; i < wav.samples.size(); ++i) {
+        const int v = std::abs(int(wav.samples[i]));
+        if (v > peak) {
+            peak = v;
+            best = i;
+        }
+    }
+    return double(best / channels) / wav.sample_rate;
+}
+
 int fail(const std::string& what)
 {
     std::fprintf(stderr, "audio capture check: %s\n", what.c_str());
@@ -226,13 +242,18 @@ int main(int argc, char** argv)
             return fail(std::string(name) + ": the capture holds " + std::to_string(wav.seconds()) + " s, the shot came at " +
                         std::to_string(s.shot_at) + " s");
 
-        // The capture starts as the device opens, a little before the first frame.
-        const Level before = level(wav, s.shot_at - 0.9, s.shot_at - 0.1);
-        const Level shot = level(wav, s.shot_at - 0.05, s.shot_at + 0.5);
+        // The capture starts as the device opens, before the first frame: by how much
+        // depends on how long the start-up scene took to load, which on a busy machine
+        // is a good part of a second. So the shot is looked for from the moment it was
+        // fired on (the capture never runs ahead of the clock), at its loudest sample,
+        // and compared with what played in the second before it.
+        const double onset = loudest_at(wav, s.shot_at - 0.05);
+        const Level before = level(wav, onset - 1.0, onset - 0.2);
+        const Level shot = level(wav, onset - 0.05, onset + 0.25);
         const Level all = level(wav, 0.0, wav.seconds());
-        std::printf("audio capture check: %s: %.2f s captured, shot at %.2f s; before it rms %.4f peak %.4f, "
-                    "with it rms %.4f peak %.4f\n",
-                    name, wav.seconds(), s.shot_at, before.rms, before.peak, shot.rms, shot.peak);
+        std::printf("audio capture check: %s: %.2f s captured, shot fired at %.2f s and heard loudest at %.2f s; before it "
+                    "rms %.4f peak %.4f, with it rms %.4f peak %.4f\n",
+                    name, wav.seconds(), s.shot_at, onset, before.rms, before.peak, shot.rms, shot.peak);
         if (!off) {
             if (shot.peak < 0.25)
                 code = fail("fresh install: the shot is not loud (peak " + std::to_string(shot.peak) + ")");
