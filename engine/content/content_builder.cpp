@@ -173,20 +173,48 @@ void ContentBuilder::apply_instance_values(const ObjectDesc& desc, GameObject& r
         create_in(child, &root.transform(), scope, path, false);
 }
 
+void ContentBuilder::decode(const PendingFields& p, const TypeInfo& type)
+{
+    const FieldValues& values = *p.fields;
+    values.decoded.clear();
+    values.decoded.reserve(values.json.size());
+    for (auto& [key, value] : values.json.items()) {
+        FieldContext ctx(m_library, p.scope->file, p.scope->roots, *this, p.path, type, key);
+        const FieldInfo* field = type.find_field(key);
+        if (!field) {
+            ctx.error("unknown field");
+            continue;
+        }
+        values.decoded.push_back({field, key, field->decode(value, ctx)});
+    }
+    values.decoded_for = &type;
+}
+
+void ContentBuilder::forget_decoded(const ObjectDesc& desc)
+{
+    auto forget = [](const FieldValues& values) {
+        values.decoded.clear();
+        values.decoded_for = nullptr;
+    };
+    for (auto& c : desc.components)
+        forget(c.fields);
+    for (auto& o : desc.overrides)
+        forget(o.fields);
+    for (auto& child : desc.children)
+        forget_decoded(child);
+}
+
 void ContentBuilder::apply_fields()
 {
     auto pending = std::move(m_pending);
     m_pending.clear();
     for (auto& p : pending) {
         const TypeInfo& type = *p.component->type_info();
-        for (auto& [key, value] : p.fields->items()) {
-            FieldContext ctx(m_library, p.scope->file, p.scope->roots, *this, p.path, type, key);
-            const FieldInfo* field = type.find_field(key);
-            if (!field) {
-                ctx.error("unknown field");
-                continue;
-            }
-            field->read(static_cast<Object*>(p.component), value, ctx);
+        if (p.fields->decoded_for != &type)
+            decode(p, type);
+        for (const DecodedField& d : p.fields->decoded) {
+            FieldContext ctx(m_library, p.scope->file, p.scope->roots, *this, p.path, type, d.key);
+            d.value->apply(static_cast<Object*>(p.component), ctx);
         }
     }
     m_paths.clear();

@@ -1,7 +1,9 @@
 #pragma once
 // Turns parsed content into live objects (main thread). Building is two passes:
-// create every object and component of the unit (inactive), then read the field
-// values, so references may point at objects defined later in the same file. The
+// create every object and component of the unit (inactive), then write the field
+// values, so references may point at objects defined later in the same file. Field
+// values are decoded the first time a description is built and kept with it, so a
+// template's later instances only write them and resolve their object references. The
 // caller activates the roots once everything is in place, which runs the
 // components' "created" moments with their fields already set.
 
@@ -30,6 +32,9 @@ public:
     GameObject* create(const ObjectDesc& desc, Transform* parent, const std::string& file);
     // Reads every field value collected by `create`. Call once all objects exist.
     void apply_fields();
+    // Drops the decoded field values of `desc` and what it contains, so that the next
+    // build decodes (and reports) them again: `check` lists every problem.
+    static void forget_decoded(const ObjectDesc& desc);
     // The path of a build node within its file ("Herd/Legs"), for reports.
     std::string path_text(int32_t node) const;
 
@@ -47,7 +52,7 @@ private:
     };
     struct PendingFields {
         Component* component;
-        const Json* fields;
+        const FieldValues* fields; // decoded on first use
         Scope* scope;          // owned by m_scopes
         int32_t path;          // into m_paths
     };
@@ -55,6 +60,9 @@ private:
     GameObject* create_in(const ObjectDesc& desc, Transform* parent, Scope& scope, int32_t parent_path, bool scope_root);
     void apply_instance_values(const ObjectDesc& desc, GameObject& root, Scope& scope, int32_t path);
     int32_t add_path(int32_t parent, std::string_view name);
+    // Decodes the field values of a description for components of `type`, reporting
+    // what is wrong with them (once: later builds reuse the decoded values).
+    void decode(const PendingFields& pending, const TypeInfo& type);
 
     ContentLibrary& m_library;
     std::vector<PendingFields> m_pending;

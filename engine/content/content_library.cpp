@@ -616,6 +616,8 @@ std::vector<ContentError> ContentLibrary::check()
         previous = m_sink;
         m_sink = [&errors](const ContentError& e) { errors.push_back(e); };
         previously_reported.swap(m_reported);
+        for (auto& [path, templ] : m_templates)
+            ContentBuilder::forget_decoded(templ->root);
     }
     Engine& engine = Engine::current();
     auto build_and_remove = [&](const ObjectDesc& desc, const std::string& file) {

@@ -201,7 +201,7 @@ void ContentParser::parse_components(const Json& j, ObjectDesc& desc, const std:
                     error(path, type_name + ".enabled", "expected true or false");
                 continue;
             }
-            component.fields[key] = value;
+            component.fields.json[key] = value;
         }
         desc.components.push_back(std::move(component));
     }
@@ -227,7 +227,7 @@ void ContentParser::parse_overrides(const Json& j, ObjectDesc& desc, const std::
             error(path, "overrides", "unknown component type '" + type_name + "'");
             continue;
         }
-        o.fields = value;
+        o.fields.json = value;
         desc.overrides.push_back(std::move(o));
     }
 }

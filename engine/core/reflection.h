@@ -391,6 +391,7 @@ struct has_own_codec<Event> : std::true_type { };
 // Registered records: a JSON object whose members are the record's fields.
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_class_v<T> && !std::is_base_of_v<Object, T> && !internal::has_own_codec<T>::value>> {
+    static constexpr bool reads_record = true; // decoded field by field (field_value.h)
     static bool read(T& out, const Json& j, ContentContext& ctx)
     {
         const TypeInfo* type = TypeRegistry::instance().find<T>();
@@ -405,6 +406,10 @@ struct FieldCodec<T, std::enable_if_t<std::is_class_v<T> && !std::is_base_of_v<O
 // ---------------------------------------------------------------------------
 // Type builder
 
+// A member's value decoded once for writing into many objects (field_value.h).
+template <class T, class M, class C>
+std::unique_ptr<const FieldValue> decode_member(M C::*member, const Json& value, ContentContext& ctx);
+
 template <class T>
 class TypeBuilder {
 public:
@@ -414,9 +419,11 @@ public:
     TypeBuilder& field(std::string name, M C::*member)
     {
         static_assert(std::is_base_of_v<C, T>, "a field of another class");
-        m_info.add_field({std::move(name), [member](void* self, const Json& value, ContentContext& ctx) {
+        m_info.add_field({std::move(name),
+                          [member](void* self, const Json& value, ContentContext& ctx) {
                               return FieldCodec<M>::read(self_as(self)->*member, value, ctx);
-                          }});
+                          },
+                          [member](const Json& value, ContentContext& ctx) { return decode_member<T>(member, value, ctx); }});
         return *this;
     }
 
@@ -591,3 +598,6 @@ bool register_enum(const char* name, std::initializer_list<std::pair<const char*
 #define ENGINE_ENUM(T, NAME, ...)                                                     \
     [[maybe_unused]] static const bool ENGINE_REFLECT_CONCAT(engine_enum_, __LINE__) = \
         ::engine::internal::register_enum<T>(NAME, {__VA_ARGS__})
+
+// The field decoders build on the codecs above.
+#include "engine/core/field_value.h"

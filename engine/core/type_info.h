@@ -32,6 +32,7 @@ class Template;
 // A field holding a template ({"template": "Menus/Gameover"}); shared by every holder.
 using TemplateRef = std::shared_ptr<const Template>;
 class ContentContext; // engine/core/content_context.h: the loader's side of a field read
+class FieldValue;     // engine/core/field_value.h: a field's value decoded once, written many times
 
 // The one optional argument of a method called by name (delayed call, button,
 // event, message). Numbers convert between int, float and bool; strings do not.
@@ -51,6 +52,9 @@ struct FieldInfo {
     // after reporting through the context (which resolves references and knows
     // the file, object and field being read) when the value does not fit.
     std::function<bool(void* self, const Json& value, ContentContext& ctx)> read;
+    // Decodes the JSON value once into a value that can be written into any number
+    // of objects (field_value.h), reporting through the context what is wrong with it.
+    std::function<std::unique_ptr<const FieldValue>(const Json& value, ContentContext& ctx)> decode;
 };
 
 struct MethodInfo {
