@@ -7,15 +7,18 @@ namespace engine {
 
 bool Routine::await_suspend(Handle parent)
 {
-    Behaviour* owner = parent.promise().owner;
+    Behaviour* owner = parent.promise().owner.get();
     if (!owner || !m_handle)
         return false; // nothing to wait for: carry on at once
     RoutineHandle child = Engine::current().routines().start(*owner, std::move(*this));
+    m_child = child;
     if (!Engine::current().routines().is_running(child))
         return false; // the child finished within its first step
     parent.promise().wait = {Wait::Kind::Child, 0, 0.0, {}, child};
     return true;
 }
+
+RoutineState Routine::await_resume() const { return m_child.is_null() ? RoutineState::Unknown : Engine::current().routines().state(m_child); }
 
 void WaitSeconds::await_suspend(Routine::Handle h) const
 {
@@ -39,16 +42,18 @@ RoutineHandle RoutineScheduler::start(Behaviour& owner, Routine routine)
         return {};
     uint32_t index;
     if (!m_free.empty()) {
-        index = m_free.back();
-        m_free.pop_back();
+        index = m_free.front();
+        m_free.pop_front();
     } else {
         index = static_cast<uint32_t>(m_entries.size());
         m_entries.emplace_back();
     }
     Entry& e = m_entries[index];
+    if (++e.generation == 0)
+        e.generation = 1; // 0 is never a live generation
     e.handle = routine.release();
-    e.handle.promise().owner = &owner;
-    e.owner = &owner;
+    e.handle.promise().owner = owner;
+    e.owner = owner;
     e.state = RoutineState::Suspended;
     e.stop_requested = false;
     ++m_running;
@@ -62,7 +67,7 @@ RoutineScheduler::Entry* RoutineScheduler::find(RoutineHandle handle)
     if (handle.index == 0 || handle.index >= m_entries.size())
         return nullptr;
     Entry& e = m_entries[handle.index];
-    return e.generation == handle.generation && e.state != RoutineState::Free ? &e : nullptr;
+    return e.generation == handle.generation && e.state != RoutineState::Unknown ? &e : nullptr;
 }
 
 const RoutineScheduler::Entry* RoutineScheduler::find(RoutineHandle handle) const
@@ -73,7 +78,13 @@ const RoutineScheduler::Entry* RoutineScheduler::find(RoutineHandle handle) cons
 bool RoutineScheduler::is_running(RoutineHandle handle) const
 {
     const Entry* e = find(handle);
-    return e && (e->state == RoutineState::Suspended || e->state == RoutineState::Running) && !e->stop_requested;
+    return e && live(e->state) && !e->stop_requested;
+}
+
+RoutineState RoutineScheduler::state(RoutineHandle handle) const
+{
+    const Entry* e = find(handle);
+    return e ? e->state : RoutineState::Unknown;
 }
 
 void RoutineScheduler::stop(RoutineHandle handle)
@@ -90,9 +101,10 @@ void RoutineScheduler::stop(RoutineHandle handle)
 
 void RoutineScheduler::stop_all(const Behaviour& owner)
 {
+    const ObjectId id = owner.id();
     for (uint32_t i = 1; i < m_entries.size(); ++i) {
         Entry& e = m_entries[i];
-        if (e.owner != &owner)
+        if (e.owner.id() != id || !live(e.state))
             continue;
         if (e.state == RoutineState::Running)
             e.stop_requested = true;
@@ -127,12 +139,16 @@ void RoutineScheduler::step(uint64_t frame, double now)
         Entry& e = m_entries[i];
         if (e.state != RoutineState::Suspended)
             continue;
+        if (!e.owner) {
+            finish(i, RoutineState::Stopped); // its owner is gone (destruction stops routines first)
+            continue;
+        }
         auto& promise = e.handle.promise();
         bool over;
         try {
             over = wait_over(promise.wait, frame, now);
         } catch (...) {
-            report_exception(e.owner, "routine wait condition");
+            report_exception(e.owner.get(), "routine wait condition");
             finish(i, RoutineState::Failed);
             continue;
         }
@@ -154,7 +170,7 @@ void RoutineScheduler::resume(uint32_t index)
         try {
             std::rethrow_exception(handle.promise().exception);
         } catch (...) {
-            report_exception(e->owner, "routine");
+            report_exception(e->owner.get(), "routine");
         }
         finish(index, RoutineState::Failed);
     } else if (handle.done()) {
@@ -171,16 +187,13 @@ void RoutineScheduler::finish(uint32_t index, RoutineState state)
     Entry& e = m_entries[index];
     Routine::Handle handle = e.handle;
     e.handle = {};
-    e.owner = nullptr;
-    e.state = RoutineState::Free;
+    e.owner.reset();
+    e.state = state;
     e.stop_requested = false;
-    if (++e.generation == 0)
-        e.generation = 1;
     m_free.push_back(index);
     --m_running;
-    (void)state;
-    // Destroying the frame runs the destructors of its locals, which may stop other
-    // routines; the slot is already free, so that is safe.
+    // Destroying the frame runs the destructors of its locals, which may stop or
+    // start other routines; the slot has ended already, so that is safe.
     if (handle)
         handle.destroy();
 }

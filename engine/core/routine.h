@@ -13,13 +13,20 @@
 // engine's `RoutineScheduler` owns it from then on. A routine is created suspended,
 // runs up to its first wait when started, and is resumed on the main thread in the
 // routine step of a frame (after delayed calls, before `after_frame`) once its wait
-// is over. It ends when its body returns, fails when its body throws (logged, the
-// game goes on), and is stopped — its frame destroyed, so its locals are released —
-// when its owner's object is deactivated or destroyed, or by `stop_routine`.
+// is over. It ends when its body returns (Done), fails when its body throws (Failed:
+// logged, the game goes on), and is stopped — its frame destroyed, so its locals are
+// released — when its owner's object is deactivated or destroyed, or by
+// `stop_routine` (Stopped). `RoutineScheduler::state(handle)` tells which, and
+// `co_await child()` gives the child's end state.
+//
+// The scheduler holds its owner by handle (`Ref`), never by address: a routine whose
+// owner is gone is never resumed.
 
 #include "engine/core/component.h"
+#include "engine/core/ref.h"
 
 #include <coroutine>
+#include <deque>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -27,6 +34,11 @@
 #include <vector>
 
 namespace engine {
+
+// Where a routine stands. Suspended while it waits, Running while its body runs (seen
+// from inside it); Done, Failed or Stopped once it is over. Unknown for a null
+// handle, and for one whose routine ended so long ago that its slot serves another.
+enum class RoutineState : uint8_t { Unknown, Suspended, Running, Done, Failed, Stopped };
 
 class [[nodiscard]] Routine {
 public:
@@ -42,7 +54,7 @@ public:
     struct promise_type {
         Wait wait;
         std::exception_ptr exception;
-        Behaviour* owner = nullptr; // set when started
+        Ref<Behaviour> owner; // set when started
 
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -74,14 +86,16 @@ public:
     Handle release() { return std::exchange(m_handle, {}); }
 
     // `co_await child_routine()` inside a routine: the child starts at once under
-    // the same owner, and the parent resumes once the child is over.
+    // the same owner, and the parent resumes once the child is over, with the
+    // child's end state (Done, Failed or Stopped; Unknown when there was no child).
     bool await_ready() const noexcept { return false; }
     bool await_suspend(Handle parent);
-    void await_resume() const noexcept { }
+    RoutineState await_resume() const;
 
 private:
     explicit Routine(Handle handle) : m_handle(handle) { }
     Handle m_handle;
+    RoutineHandle m_child; // while awaited as a child: the child, once started
 };
 
 struct WaitSeconds {
@@ -111,8 +125,6 @@ inline WaitSeconds wait_seconds(double seconds) { return {seconds}; }
 inline NextFrame next_frame() { return {}; }
 inline WaitUntil wait_until(std::function<bool()> predicate) { return {std::move(predicate)}; }
 
-enum class RoutineState : uint8_t { Free, Suspended, Running, Done, Failed, Stopped };
-
 class RoutineScheduler {
 public:
     RoutineScheduler() = default;
@@ -125,6 +137,9 @@ public:
     void stop(RoutineHandle handle);
     void stop_all(const Behaviour& owner);
     bool is_running(RoutineHandle handle) const;
+    // How the routine stands, or how it ended. An ended routine's state is kept until
+    // its slot is taken by a new routine; the slot free longest is taken first.
+    RoutineState state(RoutineHandle handle) const;
     size_t running_count() const { return m_running; }
 
     // Resumes every routine whose wait is over. `frame` and `now` are the frame
@@ -134,13 +149,18 @@ public:
     void clear();
 
 private:
+    // A slot. While a routine runs in it, `handle` owns its frame; once it ends the
+    // slot keeps the end state (for `state`) until a new routine takes it, which
+    // moves the generation on.
     struct Entry {
         Routine::Handle handle;
-        Behaviour* owner = nullptr;
-        uint32_t generation = 1;
-        RoutineState state = RoutineState::Free;
+        Ref<Behaviour> owner;
+        uint32_t generation = 0;
+        RoutineState state = RoutineState::Unknown;
         bool stop_requested = false;
     };
+
+    static bool live(RoutineState s) { return s == RoutineState::Suspended || s == RoutineState::Running; }
 
     bool wait_over(const Routine::Wait& wait, uint64_t frame, double now) const;
     void resume(uint32_t index);
@@ -149,7 +169,7 @@ private:
     const Entry* find(RoutineHandle handle) const;
 
     std::vector<Entry> m_entries{Entry{}}; // slot 0 is never used
-    std::vector<uint32_t> m_free;
+    std::deque<uint32_t> m_free;           // ended slots, longest free first
     size_t m_running = 0;
 };
 
