@@ -13,7 +13,7 @@ namespace {
 // when there is one.
 class FieldContext final : public ContentContext {
 public:
-    FieldContext(ContentLibrary& library, const std::string& file, const std::vector<std::pair<std::string, GameObject*>>& roots,
+    FieldContext(ContentLibrary& library, const std::string& file, const std::vector<std::pair<std::string_view, GameObject*>>& roots,
                  const ContentBuilder& builder, int32_t path, const TypeInfo& type, std::string_view key)
         : m_library(library), m_file(file), m_roots(roots), m_builder(builder), m_path(path), m_type(type), m_key(key)
     {
@@ -59,7 +59,7 @@ public:
 private:
     ContentLibrary& m_library;
     const std::string& m_file;
-    const std::vector<std::pair<std::string, GameObject*>>& m_roots;
+    const std::vector<std::pair<std::string_view, GameObject*>>& m_roots;
     const ContentBuilder& m_builder;
     int32_t m_path;
     const TypeInfo& m_type;
@@ -104,10 +104,10 @@ std::string ContentBuilder::path_text(int32_t node) const
 
 GameObject* ContentBuilder::create(const ObjectDesc& desc, Transform* parent, const std::string& file)
 {
-    if (!m_top || m_top->file != file) {
+    if (!m_top || *m_top->file != file) {
         m_scopes.push_back(std::make_unique<Scope>());
         m_top = m_scopes.back().get();
-        m_top->file = file;
+        m_top->file = &file;
     }
     return create_in(desc, parent, *m_top, -1, true);
 }
@@ -120,7 +120,7 @@ GameObject* ContentBuilder::create_in(const ObjectDesc& desc, Transform* parent,
     if (desc.instance_of) {
         m_scopes.push_back(std::make_unique<Scope>());
         Scope& inner = *m_scopes.back();
-        inner.file = desc.instance_of->file;
+        inner.file = &desc.instance_of->file;
         GameObject* root = create_in(desc.instance_of->root, parent, inner, -1, true);
         apply_instance_values(desc, *root, scope, path);
         if (scope_root)
@@ -135,7 +135,7 @@ GameObject* ContentBuilder::create_in(const ObjectDesc& desc, Transform* parent,
     for (auto& c : desc.components) {
         Component* component = object.add_component(*c.type);
         if (!component) {
-            m_library.report({scope.file, path_text(path), c.type->name(), "cannot be created (abstract type?)"});
+            m_library.report({*scope.file, path_text(path), c.type->name(), "cannot be created (abstract type?)"});
             continue;
         }
         component->set_enabled(c.enabled);
@@ -155,7 +155,7 @@ void ContentBuilder::apply_instance_values(const ObjectDesc& desc, GameObject& r
         Transform* t = o.path.empty() ? &root.transform() : root.transform().find(o.path);
         Component* component = t ? t->game_object().get_component(*o.type) : nullptr;
         if (!component) {
-            m_library.report({scope.file, path_text(path), "overrides",
+            m_library.report({*scope.file, path_text(path), "overrides",
                               "the template has no " + o.type->name() + " at '" + (o.path.empty() ? "(root)" : o.path) + "'"});
             continue;
         }
@@ -179,7 +179,7 @@ void ContentBuilder::decode(const PendingFields& p, const TypeInfo& type)
     values.decoded.clear();
     values.decoded.reserve(values.json.size());
     for (auto& [key, value] : values.json.items()) {
-        FieldContext ctx(m_library, p.scope->file, p.scope->roots, *this, p.path, type, key);
+        FieldContext ctx(m_library, *p.scope->file, p.scope->roots, *this, p.path, type, key);
         const FieldInfo* field = type.find_field(key);
         if (!field) {
             ctx.error("unknown field");
@@ -213,7 +213,7 @@ void ContentBuilder::apply_fields()
         if (p.fields->decoded_for != &type)
             decode(p, type);
         for (const DecodedField& d : p.fields->decoded) {
-            FieldContext ctx(m_library, p.scope->file, p.scope->roots, *this, p.path, type, d.key);
+            FieldContext ctx(m_library, *p.scope->file, p.scope->roots, *this, p.path, type, d.key);
             d.value->apply(static_cast<Object*>(p.component), ctx);
         }
     }

@@ -40,9 +40,11 @@ public:
 
 private:
     // The objects a reference in one file can name: that file's roots.
+    // Both view what is built (its file name and descriptions outlive the build), so
+    // an instance's scope copies no text.
     struct Scope {
-        std::string file;
-        std::vector<std::pair<std::string, GameObject*>> roots;
+        const std::string* file;
+        std::vector<std::pair<std::string_view, GameObject*>> roots;
     };
     // An object's path within its file, kept as a link to its parent's, so that the
     // text is only made when a problem is reported.
