@@ -3,6 +3,7 @@
 // centred on the origin, heights `amplitude * sin(x * fx) * cos(z * fz)` by sample.
 
 #include "engine/core/engine.h"
+#include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
 
 #include <cmath>

@@ -3,6 +3,7 @@
 #include "bench/bench.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/game_object.h"
 #include "engine/media/animation.h"
 #include "engine/media/mesh.h"
 #include "engine/media/renderer.h"

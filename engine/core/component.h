@@ -10,8 +10,10 @@
 // Per-frame work is opt-in: a behaviour joins the list of a per-frame hook only when
 // its class overrides that hook (detected at compile time by `hook_mask<T>()`).
 
+#include "engine/core/hook.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
+#include "engine/core/routine_handle.h"
 #include "engine/core/type_info.h"
 
 #include <cassert>
@@ -69,14 +71,6 @@ const MethodInfo& code_method()
 
 } // namespace internal
 
-// Handle of a started routine; stale handles are harmless.
-struct RoutineHandle {
-    uint32_t index = 0;
-    uint32_t generation = 0;
-    bool is_null() const { return index == 0; }
-    friend bool operator==(RoutineHandle, RoutineHandle) = default;
-};
-
 class Component : public Object {
 public:
     GameObject& game_object() const { return *m_object; }
@@ -117,9 +111,6 @@ private:
     bool m_running = false; // enabled and active, with on_enable delivered
     bool m_destroy_requested = false;
 };
-
-// The per-frame hooks a behaviour can join.
-enum class Hook : uint32_t { Frame = 0, PhysicsStep = 1, AfterFrame = 2, Gui = 3, Count = 4 };
 
 class Behaviour : public Component {
 public:

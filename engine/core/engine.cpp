@@ -1,4 +1,5 @@
 #include "engine/core/engine.h"
+#include "engine/core/game_object.h"
 
 #include "engine/core/guard.h"
 #include "engine/core/log.h"

@@ -21,7 +21,7 @@
 
 #include "engine/core/content_provider.h"
 #include "engine/core/delayed_calls.h"
-#include "engine/core/game_object.h"
+#include "engine/core/hook.h"
 #include "engine/core/input.h"
 #include "engine/core/random.h"
 #include "engine/core/routine.h"
@@ -30,7 +30,6 @@
 #include "engine/core/time.h"
 
 #include <cassert>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,6 +38,26 @@
 #include <vector>
 
 namespace engine {
+
+class Behaviour;
+class Component;
+class GameObject;
+class Gui;
+class Object;
+class Transform;
+
+// The components of type `T` on the active objects among `objects`. A template on
+// the list too, so that the engine's header does without the object's class.
+template <class T, class Objects>
+std::vector<T*> components_of(const Objects& objects)
+{
+    std::vector<T*> out;
+    for (auto& o : objects)
+        if (o && o->active_in_hierarchy() && !o->destroy_requested())
+            for (T* c : o->template get_components<T>())
+                out.push_back(c);
+    return out;
+}
 
 // Whether a new object runs its "created" moments now or when the caller says so
 // (content fills in fields first, then activates the whole tree).
@@ -91,16 +110,12 @@ public:
     GameObject* find_with_tag(std::string_view tag) const;
     std::vector<GameObject*> find_all_with_tag(std::string_view tag) const;
     std::vector<GameObject*> root_objects() const;
-    // Every component of type `T` on active objects, in object order.
+    // Every component of type `T` on active objects, in object order (where
+    // engine/core/game_object.h is included).
     template <class T>
     std::vector<T*> find_all() const
     {
-        std::vector<T*> out;
-        for (auto& o : m_objects)
-            if (o && o->active_in_hierarchy() && !o->destroy_requested())
-                for (T* c : o->get_components<T>())
-                    out.push_back(c);
-        return out;
+        return components_of<T>(m_objects);
     }
     size_t object_count() const;
 

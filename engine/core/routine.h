@@ -22,8 +22,8 @@
 // The scheduler holds its owner by handle (`Ref`), never by address: a routine whose
 // owner is gone is never resumed.
 
-#include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/core/routine_handle.h"
 
 #include <coroutine>
 #include <deque>
@@ -34,6 +34,8 @@
 #include <vector>
 
 namespace engine {
+
+class Behaviour;
 
 // Where a routine stands. Suspended while it waits, Running while its body runs (seen
 // from inside it); Done, Failed or Stopped once it is over. Unknown for a null

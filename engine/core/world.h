@@ -4,6 +4,7 @@
 // (`Engine::current()`).
 
 #include "engine/core/engine.h"
+#include "engine/core/game_object.h"
 
 #include <string_view>
 

@@ -1,6 +1,7 @@
 #include "engine/physics/physics_world.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/game_object.h"
 #include "engine/core/guard.h"
 #include "engine/core/log.h"
 #include "engine/core/service_registry.h"

@@ -1,6 +1,7 @@
 #include "engine/render/frame_probe.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/kit/character_damage.h"

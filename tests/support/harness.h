@@ -20,6 +20,7 @@
 
 #include "engine/content/content_library.h"
 #include "engine/core/engine.h"
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/service_registry.h"
 #include "engine/input/device_input.h"
