@@ -16,8 +16,9 @@
 // distance is 0.
 //
 // Far from the main camera and out of its view, agents steer round each other with
-// a coarser search, and standing agents not at all (docs/runtime.md, "Work scaled
-// down where a player cannot tell").
+// a coarser search and move every fourth frame by the time of the four, and standing
+// agents do not steer at all (docs/runtime.md, "Work scaled down where a player
+// cannot tell").
 
 #include "engine/core/component.h"
 
@@ -90,6 +91,12 @@ private:
     float m_mesh_offset = 0.0f;         // and the base offset then
     // Parameters last given to the crowd.
     float m_applied[5] = {-1.0f, -1.0f, -1.0f, -1.0f, -1.0f};
+    // Moved every fourth frame, by the time of four (far from the camera); settled
+    // on the agent's own frame of the four (see NavigationService::update).
+    bool m_low_rate = false;
+    // Whether the crowd moved the agent this frame, and by how much game time.
+    bool m_moved = false;
+    float m_moved_seconds = 0.0f;
 };
 
 } // namespace engine

@@ -89,6 +89,8 @@ constexpr float detail_margin = 5.0f;
 // The view: within this angle of the camera's forward (a little wider than the
 // widest window's half view).
 const float view_cos = std::cos(glm::radians(65.0f));
+// Agents out of sight move on one frame in this many, by the game time of them all.
+constexpr uint32_t low_rate_frames = 4;
 
 } // namespace
 
@@ -376,6 +378,7 @@ bool NavigationService::place(NavAgent& agent, glm::vec3 position)
     if (index < 0)
         return false;
     agent.m_crowd_index = index;
+    agent.m_low_rate = false; // settled again on its own frame
     ++m_in_crowd;
     apply_params(agent, true);
     agent.transform().set_position(stand(agent, snapped));
@@ -460,16 +463,43 @@ float NavigationService::detail_of(const NavAgent& a) const
                         ag->dvel[0] * ag->dvel[0] + ag->dvel[2] * ag->dvel[2] > 1e-4f;
     if (!a.m_has_destination && !moving)
         return detail_idle;
+    return out_of_sight(a, gl(ag->npos), a.m_applied[4] == detail_full) ? detail_far : detail_full;
+}
+
+bool NavigationService::out_of_sight(const NavAgent& a, glm::vec3 position, bool with_margin) const
+{
     if (!m_viewer)
-        return detail_full;
-    const float margin = a.m_applied[4] == detail_full ? detail_margin : 0.0f;
-    const glm::vec3 to = gl(ag->npos) - m_viewer_position;
+        return false;
+    const float margin = with_margin ? detail_margin : 0.0f;
+    const glm::vec3 to = position - m_viewer_position;
     const float d = glm::length(to);
     if (d < near_distance + margin)
-        return detail_full;
-    if (d < view_distance + margin && glm::dot(to, m_viewer_forward) > view_cos * d)
-        return detail_full;
-    return detail_far;
+        return false;
+    return !(d < view_distance + margin && glm::dot(to, m_viewer_forward) > view_cos * d);
+}
+
+template <class Pick>
+bool NavigationService::move_crowd(Pick pick, float seconds)
+{
+    // The crowd moves its active agents: the others are switched off for the call
+    // (and so are neither moved nor steered round) and back on straight after.
+    bool any = false;
+    for (NavAgent* a : m_agents)
+        if (a->m_crowd_index >= 0) {
+            const bool chosen = pick(*a);
+            m_crowd->getEditableAgent(a->m_crowd_index)->active = chosen;
+            if (chosen) {
+                a->m_moved = true;
+                a->m_moved_seconds = seconds;
+            }
+            any = any || chosen;
+        }
+    if (any)
+        m_crowd->update(seconds, nullptr);
+    for (NavAgent* a : m_agents)
+        if (a->m_crowd_index >= 0)
+            m_crowd->getEditableAgent(a->m_crowd_index)->active = true;
+    return any;
 }
 
 void NavigationService::update(float dt)
@@ -496,12 +526,43 @@ void NavigationService::update(float dt)
     if (!m_crowd)
         return;
 
-    m_crowd->update(dt, nullptr);
+    // Agents out of sight move on their own frame of every four, by the time of the
+    // four (so they arrive when they would have); the rest move every frame. Which
+    // rate an agent has is settled on its own frame only, so no time is lost or
+    // gained at a change. An agent waiting for a path is moved every frame: the
+    // crowd keeps a finished path for a frame or two only.
+    ++m_frame;
+    const uint32_t turn = m_frame % low_rate_frames;
+    m_recent[turn] = dt;
+    float long_dt = 0.0f;
+    for (float seconds : m_recent)
+        long_dt += seconds;
+    bool any_low_rate = false;
+    for (NavAgent* a : m_agents) {
+        a->m_moved = false;
+        any_low_rate = any_low_rate || a->m_low_rate;
+    }
+    if (!any_low_rate) {
+        m_crowd->update(dt, nullptr);
+        for (NavAgent* a : m_agents) {
+            a->m_moved = a->m_crowd_index >= 0;
+            a->m_moved_seconds = dt;
+        }
+    } else {
+        move_crowd([](const NavAgent& a) { return !a.m_low_rate; }, dt);
+        move_crowd([turn](const NavAgent& a) { return a.m_low_rate && a.m_crowd_index % low_rate_frames == turn; }, long_dt);
+    }
+    for (NavAgent* a : m_agents)
+        if (a->m_crowd_index >= 0 && static_cast<uint32_t>(a->m_crowd_index) % low_rate_frames == turn) {
+            const dtCrowdAgent* ag = m_crowd->getAgent(a->m_crowd_index);
+            a->m_low_rate = !pending_state(ag->targetState) && out_of_sight(*a, gl(ag->npos), !a->m_low_rate);
+        }
 
     dtNavMeshQuery* query = m_mesh.query();
     for (NavAgent* a : m_agents) {
-        if (a->m_crowd_index < 0)
+        if (a->m_crowd_index < 0 || !a->m_moved)
             continue;
+        const float seconds = a->m_moved_seconds;
         dtCrowdAgent* ag = m_crowd->getEditableAgent(a->m_crowd_index);
         if (!ag->active || ag->state != DT_CROWDAGENT_STATE_WALKING)
             continue;
@@ -513,13 +574,13 @@ void NavigationService::update(float dt)
             (ag->cornerFlags[0] & DT_STRAIGHTPATH_END)) {
             const glm::vec3 goal = gl(ag->cornerVerts);
             const float to_goal = flat_distance(before, goal);
-            const float stride = a->m_applied[0] * dt;
+            const float stride = a->m_applied[0] * seconds;
             if (to_goal > 1e-4f && to_goal < ag->params.radius * 2.0f + stride) {
                 const float step = std::min(stride, to_goal);
                 glm::vec3 want = before + (goal - before) * (step / to_goal);
                 if (ag->corridor.movePosition(&want.x, query, m_crowd->getFilter(ag->params.queryFilterType))) {
                     dtVcopy(ag->npos, ag->corridor.getPos());
-                    glm::vec3 v = (gl(ag->npos) - before) / dt;
+                    glm::vec3 v = (gl(ag->npos) - before) / seconds;
                     dtVcopy(ag->vel, &v.x);
                 }
             }
@@ -551,7 +612,7 @@ void NavigationService::update(float dt)
                 turn -= glm::two_pi<float>();
             while (turn < -glm::pi<float>())
                 turn += glm::two_pi<float>();
-            const float max_turn = glm::radians(std::max(a->angular_speed, 0.0f)) * dt;
+            const float max_turn = glm::radians(std::max(a->angular_speed, 0.0f)) * seconds;
             const float yaw = have + std::clamp(turn, -max_turn, max_turn);
             t.set_rotation(glm::angleAxis(yaw, glm::vec3(0.0f, 1.0f, 0.0f)));
         }

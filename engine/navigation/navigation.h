@@ -19,6 +19,7 @@
 
 #include <glm/glm.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -82,6 +83,14 @@ private:
     // main camera and in its view, none (only keeping apart) far off and out of
     // view, and none for a standing agent.
     float detail_of(const NavAgent& agent) const;
+    // Whether the agent stands beyond the main camera's near circle and out of its
+    // view (with the margin that keeps a border agent where it is); false with no
+    // camera.
+    bool out_of_sight(const NavAgent& agent, glm::vec3 position, bool with_margin) const;
+    // Runs the crowd over the agents `pick` chooses, by `seconds`; the others stay
+    // where they are. False when none was chosen.
+    template <class Pick>
+    bool move_crowd(Pick pick, float seconds);
     // A point of the mesh moved down onto the geometry it was built from.
     glm::vec3 on_ground(glm::vec3 mesh_point) const;
     // Where an agent's object stands for a point of the mesh.
@@ -98,6 +107,10 @@ private:
     bool m_viewer = false;
     glm::vec3 m_viewer_position{0.0f};
     glm::vec3 m_viewer_forward{0.0f, 0.0f, 1.0f};
+    // Frames moved so far, and the game time of the last four (the time a low-rate
+    // agent is moved by on its frame).
+    uint32_t m_frame = 0;
+    float m_recent[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 };
 
 } // namespace engine
