@@ -10,7 +10,7 @@ void ShowWith::after_frame()
 {
     const engine::GameObject* s = source.get();
     const bool shown = s && s->active_in_hierarchy();
-    for (engine::Renderer* r : game_object().get_components_in_children<engine::Renderer>(true))
+    for (engine::Renderer* r : game_object().get_components_in_children<engine::Renderer>(engine::ChildSearch::IncludeInactive))
         if (r->enabled() != shown)
             r->set_enabled(shown);
 }

@@ -101,12 +101,12 @@ void LevelController::on_first_frame()
     }
 }
 
-void LevelController::draw_goggles_controls(engine::Gui& gui, bool tall_button)
+void LevelController::draw_goggles_controls(engine::Gui& gui, GogglesButton shape)
 {
     if (!nightmode)
         gui.label({originalWidth - 160.0f, 300.0f, 150.0f, 100.0f}, "equip nightvision goggles", textstyle);
     engine::Rect button{originalWidth - 150.0f, 240.0f, 112.0f, 112.0f};
-    if (tall_button) {
+    if (shape == GogglesButton::Tall) {
         button.width = 116.0f;
         button.height = 155.0f;
     }
@@ -130,9 +130,9 @@ void LevelController::on_gui(engine::Gui& gui)
 
     if (!GUI_Controller::gameover) {
         if (first_set(wolf_keys) >= 0)
-            draw_goggles_controls(gui, false);
+            draw_goggles_controls(gui, GogglesButton::Square);
         if (int b = first_set(boar_keys); b >= 0)
-            draw_goggles_controls(gui, b == 2); // the sixth boar level has a taller button
+            draw_goggles_controls(gui, b == 2 ? GogglesButton::Tall : GogglesButton::Square); // the sixth boar level's is taller
     }
 
     gui.set_matrix(saved);

@@ -45,7 +45,8 @@ public:
 
 private:
     void apply_night_look();
-    void draw_goggles_controls(engine::Gui& gui, bool tall_button);
+    enum class GogglesButton { Square, Tall };
+    void draw_goggles_controls(engine::Gui& gui, GogglesButton shape);
 };
 
 class Level_Controller_Snow final : public engine::Behaviour {

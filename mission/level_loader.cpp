@@ -86,7 +86,7 @@ void LevelLoader::spawn_next()
         return; // reported by the loader
     // The template cannot refer to this scene's spawner, so its death is wired here.
     engine::Ref<LevelLoader> self = this;
-    for (auto* damage : object->get_components_in_children<engine::CharacterDamage>(true))
+    for (auto* damage : object->get_components_in_children<engine::CharacterDamage>(engine::ChildSearch::IncludeInactive))
         damage->onDie.add_listener([self] {
             if (LevelLoader* loader = self.get())
                 loader->EnemyDead();

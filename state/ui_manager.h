@@ -46,7 +46,11 @@ public:
     void btnsound();
 };
 
-template <class Self, bool ClearOnDestroy>
+// What a manager's destruction does to `Instance`: the top-level twin keeps naming
+// the destroyed manager (reading empty), the hunting twin clears it.
+enum class InstanceOnDestroy { Kept, Cleared };
+
+template <class Self, InstanceOnDestroy OnDestroy>
 class MenuManager : public MenuManagerOps {
 public:
     static engine::Ref<Self> Instance;
@@ -54,19 +58,19 @@ public:
     void on_create() override { Instance = static_cast<Self*>(this); }
     void on_destroy() override
     {
-        if constexpr (ClearOnDestroy)
+        if constexpr (OnDestroy == InstanceOnDestroy::Cleared)
             if (Instance.get() == this)
                 Instance = nullptr;
     }
 };
 
-template <class Self, bool ClearOnDestroy>
-engine::Ref<Self> MenuManager<Self, ClearOnDestroy>::Instance;
+template <class Self, InstanceOnDestroy OnDestroy>
+engine::Ref<Self> MenuManager<Self, OnDestroy>::Instance;
 
 } // namespace internal_state
 
-class UIManager final : public internal_state::MenuManager<UIManager, false> { };
+class UIManager final : public internal_state::MenuManager<UIManager, internal_state::InstanceOnDestroy::Kept> { };
 
 namespace SniperMode {
-class UIManager final : public internal_state::MenuManager<SniperMode::UIManager, true> { };
+class UIManager final : public internal_state::MenuManager<SniperMode::UIManager, internal_state::InstanceOnDestroy::Cleared> { };
 } // namespace SniperMode

@@ -126,13 +126,13 @@ void ContentLibrary::check_meshes(GameObject& root, const std::string& file)
                     if (!has(playable, n))
                         playable.push_back(n);
             }
-            for (const Animator* a : object.get_components_in_children<Animator>(true)) {
+            for (const Animator* a : object.get_components_in_children<Animator>(ChildSearch::IncludeInactive)) {
                 animated = true;
                 for (auto& n : state_names(*a))
                     if (!has(playable, n))
                         playable.push_back(n);
             }
-            for (Renderer* r : object.get_components_in_children<Renderer>(true))
+            for (Renderer* r : object.get_components_in_children<Renderer>(ChildSearch::IncludeInactive))
                 if (const Mesh* m = model(*r, false); m && !m->clips.empty()) {
                     animated = true;
                     for (auto& n : clip_names(*m))

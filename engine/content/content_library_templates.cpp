@@ -73,7 +73,7 @@ Ref<GameObject> ContentLibrary::instantiate(const TemplateRef& templ, const Inst
     builder.apply_fields();
     Transform& t = root->transform();
     if (options.parent)
-        t.set_parent(options.parent, false);
+        t.set_parent(options.parent, ParentMode::KeepLocal);
     if (options.position)
         t.set_position(*options.position);
     if (options.rotation)

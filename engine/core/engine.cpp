@@ -171,7 +171,7 @@ GameObject& Engine::create_object(std::string name, Transform* parent, Activatio
     m_objects.push_back(std::move(object));
     ref.m_activation_suspended = activation == Activation::Deferred;
     if (parent)
-        ref.transform().set_parent(parent, false);
+        ref.transform().set_parent(parent, ParentMode::KeepLocal);
     else
         ref.update_active_in_hierarchy(true);
     return ref;

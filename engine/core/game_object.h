@@ -16,6 +16,9 @@ namespace engine {
 class Transform;
 class Engine;
 
+// Whether a search of an object's children also looks at inactive objects.
+enum class ChildSearch { ActiveOnly, IncludeInactive };
+
 class GameObject final : public Object {
 public:
     ~GameObject() override;
@@ -57,9 +60,9 @@ public:
     }
     // This object first, then its children depth-first in order.
     template <class T>
-    T* get_component_in_children(bool include_inactive = false) const;
+    T* get_component_in_children(ChildSearch search = ChildSearch::ActiveOnly) const;
     template <class T>
-    std::vector<T*> get_components_in_children(bool include_inactive = false) const;
+    std::vector<T*> get_components_in_children(ChildSearch search = ChildSearch::ActiveOnly) const;
     // This object first, then each parent up to the root.
     template <class T>
     T* get_component_in_parent() const;
@@ -128,26 +131,26 @@ T* Component::get_component() const
 namespace engine {
 
 template <class T>
-T* GameObject::get_component_in_children(bool include_inactive) const
+T* GameObject::get_component_in_children(ChildSearch search) const
 {
-    if (include_inactive || m_active_in_hierarchy)
+    if (search == ChildSearch::IncludeInactive || m_active_in_hierarchy)
         if (T* t = get_component<T>())
             return t;
     for (size_t i = 0; i < m_transform->child_count(); ++i)
-        if (T* t = m_transform->child(i)->game_object().get_component_in_children<T>(include_inactive))
+        if (T* t = m_transform->child(i)->game_object().get_component_in_children<T>(search))
             return t;
     return nullptr;
 }
 
 template <class T>
-std::vector<T*> GameObject::get_components_in_children(bool include_inactive) const
+std::vector<T*> GameObject::get_components_in_children(ChildSearch search) const
 {
     std::vector<T*> out;
-    if (include_inactive || m_active_in_hierarchy)
+    if (search == ChildSearch::IncludeInactive || m_active_in_hierarchy)
         for (T* t : get_components<T>())
             out.push_back(t);
     for (size_t i = 0; i < m_transform->child_count(); ++i)
-        for (T* t : m_transform->child(i)->game_object().get_components_in_children<T>(include_inactive))
+        for (T* t : m_transform->child(i)->game_object().get_components_in_children<T>(search))
             out.push_back(t);
     return out;
 }

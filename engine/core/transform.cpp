@@ -127,7 +127,7 @@ void Transform::translate(glm::vec3 offset, Space space)
         set_position(position() + offset);
 }
 
-void Transform::set_parent(Transform* parent, bool keep_world)
+void Transform::set_parent(Transform* parent, ParentMode mode)
 {
     if (parent == m_parent)
         return;
@@ -143,7 +143,7 @@ void Transform::set_parent(Transform* parent, bool keep_world)
     m_parent = parent;
     if (parent)
         parent->m_children.push_back(this);
-    if (keep_world) {
+    if (mode == ParentMode::KeepWorld) {
         set_position(world_position);
         set_rotation(world_rotation);
         glm::vec3 parent_scale = parent ? parent->lossy_scale() : glm::vec3(1.0f);

@@ -16,6 +16,10 @@ namespace engine {
 
 enum class Space { Self, World };
 
+// What `set_parent` keeps: the world pose (the object stays where it is on screen)
+// or the local values (it moves with its new parent).
+enum class ParentMode { KeepWorld, KeepLocal };
+
 class Transform final : public Component {
 public:
     glm::vec3 local_position() const { return m_position; }
@@ -52,11 +56,11 @@ public:
     void rotate_around_axis(glm::vec3 axis, float degrees, Space space = Space::Self);
     void translate(glm::vec3 offset, Space space = Space::Self);
 
-    // Hierarchy. A null parent makes the object a root. With `keep_world` the world
+    // Hierarchy. A null parent makes the object a root. With `KeepWorld` the world
     // position, rotation and scale stay as they were.
     Transform* parent() const { return m_parent; }
-    void set_parent(Transform* parent, bool keep_world = true);
-    void detach() { set_parent(nullptr, true); }
+    void set_parent(Transform* parent, ParentMode mode = ParentMode::KeepWorld);
+    void detach() { set_parent(nullptr, ParentMode::KeepWorld); }
     Transform& root();
     size_t child_count() const { return m_children.size(); }
     // Null when `index` is out of range.

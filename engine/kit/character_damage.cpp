@@ -55,7 +55,7 @@ void CharacterDamage::kit_death_handling()
     if (auto* source = get_component<AudioSource>(); source && death_sound && source->is_active_and_enabled())
         source->play_one_shot(death_sound.get());
     if (ragdoll)
-        for (RigidBody* body : game_object().get_components_in_children<RigidBody>(true))
+        for (RigidBody* body : game_object().get_components_in_children<RigidBody>(ChildSearch::IncludeInactive))
             body->set_kinematic(false);
     auto& engine = Engine::current();
     if (slow_motion_chance > 0.0f && engine.random().value() < slow_motion_chance && is_active_and_enabled()) {

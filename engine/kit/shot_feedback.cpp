@@ -49,7 +49,7 @@ glm::mat4 muzzle_at(const GameObject& model, float fallback)
     if (const Transform* child = model.transform().find("Muzzle"))
         return child->local_to_world();
     const glm::mat4 world = model.transform().local_to_world();
-    for (const Renderer* r : model.get_components_in_children<Renderer>(true)) {
+    for (const Renderer* r : model.get_components_in_children<Renderer>(ChildSearch::IncludeInactive)) {
         const Mesh& mesh = r->resolved_mesh();
         const int node = mesh.find_node("Muzzle");
         if (node < 0)
@@ -141,7 +141,7 @@ void ShotFeedback::set_model_hidden(Tracked& tracked, bool hidden)
         return;
     tracked.hidden = hidden;
     if (GameObject* m = tracked.model.get())
-        for (Renderer* r : m->get_components_in_children<Renderer>(true))
+        for (Renderer* r : m->get_components_in_children<Renderer>(ChildSearch::IncludeInactive))
             r->set_enabled(!hidden);
 }
 

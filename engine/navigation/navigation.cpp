@@ -193,7 +193,7 @@ bool NavigationService::build()
     // Inactive objects count: levels keep the content of each variant under an
     // inactive object and switch one on after the scene has loaded.
     for (GameObject* root : m_engine.root_objects())
-        for (Collider* c : root->get_components_in_children<Collider>(true))
+        for (Collider* c : root->get_components_in_children<Collider>(ChildSearch::IncludeInactive))
             if (c->enabled() && !c->is_trigger && walks_on(*c))
                 c->append_triangles(vertices, indices);
     if (indices.empty()) {

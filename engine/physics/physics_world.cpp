@@ -329,7 +329,7 @@ struct PhysicsWorld::Impl {
     // The colliders on and below `object`, whose body may have changed.
     void look_again_below(GameObject& object)
     {
-        for (Collider* c : object.get_components_in_children<Collider>(true))
+        for (Collider* c : object.get_components_in_children<Collider>(ChildSearch::IncludeInactive))
             if (c->entry()) {
                 dirty_colliders.push_back(key_of(c->id()));
                 structure_dirty = true;

@@ -88,7 +88,7 @@ void RideSetup::mount_on_runner(engine::GameObject& vehicle)
         engine::Log::error(describe() + ": 'runner' is not set; the vehicle stays where it was made");
         return;
     }
-    vehicle.transform().set_parent(&carrier->transform(), false);
+    vehicle.transform().set_parent(&carrier->transform(), engine::ParentMode::KeepLocal);
     vehicle.transform().set_local_position({0.0f, 0.0f, 0.0f});
     vehicle.transform().set_local_rotation(glm::quat{1.0f, 0.0f, 0.0f, 0.0f});
     const auto* road = carrier->get_component<vehicle::EndlessRoad>();

@@ -143,7 +143,7 @@ TEST(StoryGameManager, GunsAreOwnedWhenTheirKeyHoldsTheirIndex)
     auto* rack = game.engine().find("GameManager")->get_component<GameManager>()->wapon.get();
     ASSERT_NE(rack, nullptr);
     std::vector<bool> owned;
-    for (auto* gun : rack->get_components_in_children<engine::Gun>(true))
+    for (auto* gun : rack->get_components_in_children<engine::Gun>(engine::ChildSearch::IncludeInactive))
         owned.push_back(gun->owned);
     EXPECT_EQ(owned, (std::vector<bool>{true, true, false}));
 }
@@ -156,7 +156,7 @@ TEST(StoryGameManager, WaveRewardsGoToOwnedGunsButTheLastAndToThePlayerUncapped)
     game.run_for(0.2);
     auto* manager = engine::find_first<GameManager>();
     ASSERT_NE(manager, nullptr);
-    std::vector<engine::Gun*> guns = manager->wapon->get_components_in_children<engine::Gun>(true);
+    std::vector<engine::Gun*> guns = manager->wapon->get_components_in_children<engine::Gun>(engine::ChildSearch::IncludeInactive);
     ASSERT_EQ(guns.size(), 3u);
     manager->AddAmmo(2);
     EXPECT_EQ(guns[0]->spare_ammo, 10 + 20);
@@ -183,7 +183,7 @@ TEST(HuntingGameManager, WaveRewardsDoNothing)
     game.run_for(0.2);
     auto* manager = engine::find_first<SniperMode::GameManager>();
     auto* player = game.find("Player")->get_component<engine::FirstPersonPlayer>();
-    std::vector<engine::Gun*> guns = manager->wapon->get_components_in_children<engine::Gun>(true);
+    std::vector<engine::Gun*> guns = manager->wapon->get_components_in_children<engine::Gun>(engine::ChildSearch::IncludeInactive);
     manager->AddAmmo(4);
     manager->Addhealth(4);
     EXPECT_EQ(guns[0]->spare_ammo, 20);

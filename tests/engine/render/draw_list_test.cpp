@@ -203,7 +203,7 @@ TEST_F(DrawListTest, OutlinedObjectsAreListedAgainInTheirOutlineColour)
     auto& outline = animal.add_component<engine::Outline>();
     outline.color = {1.0f, 0.5f, 0.0f, 1.0f};
     auto& body = game.engine().create_object("Body");
-    body.transform().set_parent(&animal.transform(), false);
+    body.transform().set_parent(&animal.transform(), engine::ParentMode::KeepLocal);
     body.add_component<engine::Renderer>().mesh = "Models/two_parts";
     thing("Sphere", {1, 0, 10});
     game.step();

@@ -136,7 +136,7 @@ TEST(BikeDrive, OnTheEndlessRoadTheControlsOnlyMoveAcross)
 {
     Drive d;
     auto& carrier = d.game.find("Carrier")->transform();
-    d.rider().set_parent(&carrier, false);
+    d.rider().set_parent(&carrier, engine::ParentMode::KeepLocal);
     d.rider().set_local_position({0.0f, 0.0f, 0.0f});
     d.drive->ride_along(9.0f);
     d.hold(1.0f, -1.0f);
