@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"
+#include "state/game_log.h"
 
 engine::Ref<AISpawner> AISpawner::Instance;
 ENGINE_REGISTER(AISpawner, "AISpawner")
@@ -20,7 +21,7 @@ engine::Routine AISpawner::spawn()
 {
     co_await engine::wait_seconds(spawn_delay);
     if (!NPC) {
-        engine::Log::error("AISpawner on '" + game_object().path() + "': 'NPC' names no template; nothing is spawned");
+        GameLog::error(*this, "'NPC' names no template; nothing is spawned");
         co_return;
     }
     engine::Ref<engine::GameObject> copy = engine::instantiate(NPC);

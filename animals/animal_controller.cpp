@@ -17,6 +17,7 @@
 #include "engine/prefs/pref_store.h"
 #include "state/constants.h"
 #include "state/content_names.h"
+#include "state/game_log.h"
 #include "state/pref_keys.h"
 
 #include <glm/geometric.hpp>
@@ -114,7 +115,7 @@ void AnimalController::on_create()
     maincamera = engine::Camera::main();
     OutLinerObj = get_component<engine::Outline>();
     if (!OutLinerObj)
-        engine::Log::warning("AnimalController on '" + game_object().path() + "': the animal has no Outline");
+        GameLog::warning(*this, "the animal has no Outline");
 }
 
 void AnimalController::on_first_frame()
@@ -239,8 +240,7 @@ void AnimalController::RunWithDelay()
             mover->started_by_owner = true;
             mover->path = game_object().get_component_in_children<engine::PathContainer>();
             if (!mover->path) {
-                engine::Log::warning("AnimalController on '" + game_object().path() +
-                                     "': a flying animal has no PathContainer to take off along");
+                GameLog::warning(*this, "a flying animal has no PathContainer to take off along");
                 return;
             }
             mover->move_to_path = true;

@@ -9,6 +9,7 @@
 #include "engine/media/animator.h"
 #include "engine/physics/collider.h"
 #include "state/content_names.h"
+#include "state/game_log.h"
 
 ENGINE_REGISTER(AttachAI, "AttachAI")
 {
@@ -23,7 +24,7 @@ void AttachAI::on_trigger_enter(engine::Collider& other)
         return;
     CustomAI* predator = customAI.get();
     if (!predator) {
-        engine::Log::error(describe() + ": the bite zone has no predator (customAI)");
+        GameLog::error(*this, "the bite zone has no predator (customAI)");
         return;
     }
     collider = other;
@@ -43,7 +44,7 @@ void AttachAI::attackEffect()
         return; // the player's collider went away before the bite
     auto* player = bitten->game_object().get_component<engine::FirstPersonPlayer>();
     if (!player) {
-        engine::Log::error(describe() + ": " + bitten->game_object().path() +
+        GameLog::error(*this, bitten->game_object().path() +
                            " is tagged \"Player\" but has no first-person player to bite");
         return;
     }

@@ -9,6 +9,7 @@
 #include "engine/media/animator.h"
 #include "engine/physics/rigid_body.h"
 #include "state/content_names.h"
+#include "state/game_log.h"
 
 #include <glm/glm.hpp>
 
@@ -48,7 +49,7 @@ void CustomAI::on_first_frame()
     if (Player)
         transform().look_at(Player->transform().position());
     else
-        engine::Log::error(describe() + ": no object tagged \"Player\"; the predator cannot tell when it has passed the player");
+        GameLog::error(*this, "no object tagged \"Player\"; the predator cannot tell when it has passed the player");
 }
 
 void CustomAI::on_frame()

@@ -6,6 +6,7 @@
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/navigation/nav_agent.h"
+#include "state/game_log.h"
 
 ENGINE_REGISTER(Petrol, "Petrol")
 {
@@ -21,7 +22,7 @@ void Petrol::on_first_frame()
     if (engine::NavAgent* a = agent.get())
         a->auto_braking = false;
     else
-        engine::Log::warning("Petrol on '" + game_object().path() + "': no NavAgent on the object; the animal stands still");
+        GameLog::warning(*this, "no NavAgent on the object; the animal stands still");
 }
 
 void Petrol::on_frame()

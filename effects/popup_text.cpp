@@ -5,6 +5,7 @@
 #include "engine/core/reflection.h"
 #include "engine/core/time.h"
 #include "engine/ui/text.h"
+#include "state/game_log.h"
 
 engine::Ref<PopupText> PopupText::Instance;
 ENGINE_REGISTER(PopupText, "PopupText")
@@ -22,7 +23,7 @@ void PopupText::Popup(std::string textString, float time, float delay)
 {
     engine::Text* label = popupText.get();
     if (!label) {
-        engine::Log::error(describe() + ": no text label on this object; \"" + textString + "\" is not shown");
+        GameLog::error(*this, "no text label on this object; \"" + textString + "\" is not shown");
         return;
     }
     if (CoroutineRun) {

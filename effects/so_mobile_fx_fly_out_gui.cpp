@@ -5,6 +5,7 @@
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"
 #include "engine/media/animation.h"
+#include "state/game_log.h"
 
 ENGINE_REGISTER(SOMobileFXFlyOutGUI, "SOMobileFXFlyOutGUI")
 {
@@ -16,9 +17,9 @@ void SOMobileFXFlyOutGUI::FlyOutEnded()
     engine::GameObject* target = animatedObject.get();
     engine::Animation* animation = target ? target->get_component<engine::Animation>() : nullptr;
     if (!target)
-        engine::Log::error(describe() + ": FlyOutEnded: animatedObject is not set");
+        GameLog::error(*this, "FlyOutEnded: animatedObject is not set");
     else if (!animation)
-        engine::Log::error(describe() + ": FlyOutEnded: " + target->name() + " has no Animation");
+        GameLog::error(*this, "FlyOutEnded: " + target->name() + " has no Animation");
     else
         animation->play();
     engine::destroy(game_object(), 2.0f);

@@ -13,6 +13,7 @@
 #include "engine/ui/text.h"
 #include "state/constants.h"
 #include "state/content_names.h"
+#include "state/game_log.h"
 #include "state/pref_keys.h"
 #include "state/ui_manager.h"
 
@@ -48,25 +49,23 @@ ENGINE_REGISTER(CarSelection, "CarSelection")
 
 namespace {
 
-void content_error(const std::string& what) { engine::Log::error("item shop: " + what); }
-
 void set_active_if_changed(engine::GameObject& object, bool on)
 {
     if (object.active_self() != on)
         object.set_active(on);
 }
 
-void set_text(const engine::Ref<engine::Text>& label, const char* field, std::string value)
+void set_text(const engine::Object& who, const engine::Ref<engine::Text>& label, const char* field, std::string value)
 {
     if (engine::Text* text = label.get())
         text->set_text(std::move(value));
     else
-        content_error(std::string(field) + " is not set");
+        GameLog::not_set(who, field);
 }
 
 // The text label on the first child of `holder` (the price text of the buy button
 // and of the price tag).
-void set_first_child_text(const engine::Ref<engine::GameObject>& holder, const char* field, std::string value)
+void set_first_child_text(const engine::Object& who, const engine::Ref<engine::GameObject>& holder, const char* field, std::string value)
 {
     engine::GameObject* object = holder.get();
     engine::Transform* first = object ? object->transform().child(0) : nullptr;
@@ -74,14 +73,14 @@ void set_first_child_text(const engine::Ref<engine::GameObject>& holder, const c
     if (text)
         text->set_text(std::move(value));
     else
-        content_error(std::string(field) + " has no first child with a text");
+        GameLog::error(who, std::string(field) + " has no first child with a text");
 }
 
-void click_sound()
+void click_sound(const engine::Object& who)
 {
     UIManager* manager = UIManager::Instance.get();
     if (!manager) {
-        engine::Log::warning("item shop: no menu manager to play the click");
+        GameLog::warning(who, "no menu manager to play the click");
         return;
     }
     manager->btnsound();
@@ -102,14 +101,14 @@ void CarSelection::on_first_frame()
         if (!cars.empty())
             cars[Constants::currentcar]->set_active(true);
     } else {
-        content_error("no active object tagged \"cars\" holds the display models");
+        GameLog::error(*this, std::string("no active object tagged \"") + Tags::cars + "\" holds the display models");
     }
 
     show_balance_with_sign();
     CheckCarUnlock();
     int32_t price = 0;
     if (price_of(Constants::currentcar, price))
-        set_first_child_text(buybutton, "buybutton", std::to_string(price));
+        set_first_child_text(*this, buybutton, "buybutton", std::to_string(price));
 }
 
 void CarSelection::on_enable()
@@ -118,18 +117,18 @@ void CarSelection::on_enable()
     if (engine::GameObject* stand = bikes.get())
         stand->set_active(true);
     else
-        content_error("bikes is not set");
+        GameLog::not_set(*this, "bikes");
 }
 
 void CarSelection::show_balance_with_sign()
 {
-    set_text(score, "score", "$" + std::to_string(engine::Prefs::get_int(PrefKeys::score)));
+    set_text(*this, score, "score", "$" + std::to_string(engine::Prefs::get_int(PrefKeys::score)));
 }
 
 bool CarSelection::price_of(int index, int32_t& price) const
 {
     if (index < 0 || index >= static_cast<int>(carsprice.size())) {
-        content_error("carsprice has no entry for item " + std::to_string(index));
+        GameLog::error(*this, "carsprice has no entry for item " + std::to_string(index));
         return false;
     }
     price = carsprice[static_cast<size_t>(index)];
@@ -140,19 +139,19 @@ void CarSelection::show_entry(const std::vector<engine::Ref<engine::GameObject>>
                               bool on)
 {
     if (index >= static_cast<int>(list.size())) {
-        content_error(std::string(list_name) + " has no entry for item " + std::to_string(index));
+        GameLog::error(*this, std::string(list_name) + " has no entry for item " + std::to_string(index));
         return;
     }
     if (engine::GameObject* object = list[static_cast<size_t>(index)].get())
         object->set_active(on);
     else
-        content_error(std::string(list_name) + " entry " + std::to_string(index) + " is not set");
+        GameLog::error(*this, std::string(list_name) + " entry " + std::to_string(index) + " is not set");
 }
 
 void CarSelection::SelectByIndex(int index)
 {
     if (index < 0 || index > item_count()) {
-        content_error("SelectByIndex(" + std::to_string(index) + ") is outside the row of " +
+        GameLog::error(*this, "SelectByIndex(" + std::to_string(index) + ") is outside the row of " +
                       std::to_string(item_count()) + " items");
         return;
     }
@@ -162,7 +161,7 @@ void CarSelection::SelectByIndex(int index)
         show_entry(acc, "acc", i, shown);
         show_entry(cars, "cars", i, shown);
         if (i >= static_cast<int>(ObjButtons.size())) {
-            content_error("ObjButtons has no entry for item " + std::to_string(i));
+            GameLog::error(*this, "ObjButtons has no entry for item " + std::to_string(i));
             continue;
         }
         engine::GameObject* button = ObjButtons[static_cast<size_t>(i)].get();
@@ -170,16 +169,16 @@ void CarSelection::SelectByIndex(int index)
         if (marker)
             marker->game_object().set_active(shown);
         else
-            content_error("ObjButtons entry " + std::to_string(i) + " has no selection marker (third child)");
+            GameLog::error(*this, "ObjButtons entry " + std::to_string(i) + " has no selection marker (third child)");
     }
     CheckCarUnlock();
-    click_sound();
+    click_sound(*this);
 }
 
 void CarSelection::Left()
 {
     if (item_count() == 0) {
-        content_error("Left() with no items in the row");
+        GameLog::error(*this, "Left() with no items in the row");
         return;
     }
     Constants::currentcar -= 1;
@@ -194,7 +193,7 @@ void CarSelection::Left()
         show_entry(acc, "acc", i, shown);
     }
     CheckCarUnlock();
-    click_sound();
+    click_sound(*this);
 }
 
 void CarSelection::Right(float) { }
@@ -204,7 +203,7 @@ void CarSelection::Increment()
     if (engine::Scrollbar* bar = Target.get())
         bar->set_value(std::clamp(bar->value() + Step, 0.0f, 1.0f));
     else
-        content_error("Target is not set");
+        GameLog::not_set(*this, "Target");
 }
 
 void CarSelection::Decrement()
@@ -212,14 +211,14 @@ void CarSelection::Decrement()
     if (engine::Scrollbar* bar = Target.get())
         bar->set_value(std::clamp(bar->value() - Step, 0.0f, 1.0f));
     else
-        content_error("Target is not set");
+        GameLog::not_set(*this, "Target");
 }
 
 void CarSelection::RotateVehicles()
 {
     int index = Constants::currentcar;
     if (index < 0 || index >= item_count() || !cars[static_cast<size_t>(index)]) {
-        content_error("no display model for item " + std::to_string(index));
+        GameLog::error(*this, "no display model for item " + std::to_string(index));
         return;
     }
     float axis = engine::TouchInput::axis("Mouse X");
@@ -236,32 +235,32 @@ void CarSelection::CheckCarUnlock()
     if (engine::GameObject* buy = buybutton.get())
         set_active_if_changed(*buy, !owned);
     else
-        content_error("buybutton is not set");
+        GameLog::not_set(*this, "buybutton");
     if (engine::Button* next = nextbutton.get()) {
         if (next->interactable() != owned)
             next->set_interactable(owned);
     } else {
-        content_error("nextbutton is not set");
+        GameLog::not_set(*this, "nextbutton");
     }
     engine::GameObject* tag = scorebg.get();
     if (tag)
         set_active_if_changed(*tag, !owned);
     else
-        content_error("scorebg is not set");
+        GameLog::not_set(*this, "scorebg");
 
     int32_t price = 0;
     if (tag && tag->active_self() && price_of(index, price))
-        set_first_child_text(scorebg, "scorebg", "$" + std::to_string(price));
+        set_first_child_text(*this, scorebg, "scorebg", "$" + std::to_string(price));
     // The buy button names the price of the item it buys, not of the item shown
     // first.
     engine::GameObject* buy = buybutton.get();
     if (buy && buy->active_self() && price_of(index, price))
-        set_first_child_text(buybutton, "buybutton", std::to_string(price));
+        set_first_child_text(*this, buybutton, "buybutton", std::to_string(price));
 
     if (index >= 0 && index < static_cast<int>(Names.size()))
-        set_text(Namestxt, "Namestxt", Names[static_cast<size_t>(index)]);
+        set_text(*this, Namestxt, "Namestxt", Names[static_cast<size_t>(index)]);
     else
-        content_error("Names has no entry for item " + std::to_string(index));
+        GameLog::error(*this, "Names has no entry for item " + std::to_string(index));
 }
 
 void CarSelection::Buy()
@@ -273,8 +272,8 @@ void CarSelection::Buy()
         if (balance >= price) {
             engine::Prefs::set_int(PrefKeys::unlockcar(index), index);
             engine::Prefs::set_int(PrefKeys::score, balance - price);
-            set_text(score, "score", std::to_string(balance - price));
-            click_sound();
+            set_text(*this, score, "score", std::to_string(balance - price));
+            click_sound(*this);
         }
     }
     CheckCarUnlock();
@@ -291,7 +290,7 @@ void CarSelection::Back()
     if (engine::GameObject* main = menupanel.get())
         main->set_active(true);
     else
-        content_error("menupanel is not set");
+        GameLog::not_set(*this, "menupanel");
     if (engine::GameObject* panel = bikeselection.get())
         panel->set_active(false);
     if (engine::GameObject* stand = bikes.get())

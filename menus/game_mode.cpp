@@ -20,7 +20,7 @@ template <class Menus>
 void GameModeBase<Menus>::open(int mode, const char* level_list)
 {
     engine::Prefs::set_int(PrefKeys::Mode, mode);
-    click_through<Menus>(this);
+    click_through<Menus>(*this);
     Menus::InstantitatePrefab(level_list);
     engine::destroy(game_object());
 }

@@ -11,6 +11,7 @@
 #include "mission/gui_controller.h"
 #include "state/constants.h"
 #include "state/content_names.h"
+#include "state/game_log.h"
 #include "state/pref_keys.h"
 #include "state/ui_manager.h"
 
@@ -44,32 +45,32 @@ ENGINE_REGISTER(Gun_Selection, "Gun_Selection")
 
 namespace {
 
-void set_text(const engine::Ref<engine::Text>& text, std::string value, const char* what)
+void set_text(const engine::Object& who, const engine::Ref<engine::Text>& text, std::string value, const char* what)
 {
     if (engine::Text* t = text.get())
         t->set_text(std::move(value));
     else
-        engine::Log::error(std::string("weapon shop: the ") + what + " label is not set");
+        GameLog::error(who, std::string("the ") + what + " label is not set");
 }
 
 // Switches an object only when its state differs.
-void show(const engine::Ref<engine::GameObject>& object, bool on, const char* what)
+void show(const engine::Object& who, const engine::Ref<engine::GameObject>& object, bool on, const char* what)
 {
     engine::GameObject* o = object.get();
     if (!o) {
-        engine::Log::error(std::string("weapon shop: ") + what + " is not set");
+        GameLog::error(who, std::string(what) + " is not set");
         return;
     }
     if (o->active_self() != on)
         o->set_active(on);
 }
 
-void show_child(const engine::Ref<engine::GameObject>& object, size_t index, bool on, const char* what)
+void show_child(const engine::Object& who, const engine::Ref<engine::GameObject>& object, size_t index, bool on, const char* what)
 {
     engine::GameObject* o = object.get();
     engine::Transform* child = o ? o->transform().child(index) : nullptr;
     if (!child) {
-        engine::Log::error(std::string("weapon shop: ") + what + " has no child " + std::to_string(index));
+        GameLog::error(who, std::string(what) + " has no child " + std::to_string(index));
         return;
     }
     if (child->game_object().active_self() != on)
@@ -77,7 +78,7 @@ void show_child(const engine::Ref<engine::GameObject>& object, size_t index, boo
 }
 
 // The text on the first child of `object` (the buy button's and the price tag's label).
-void set_first_child_text(const engine::Ref<engine::GameObject>& object, std::string value, const char* what)
+void set_first_child_text(const engine::Object& who, const engine::Ref<engine::GameObject>& object, std::string value, const char* what)
 {
     engine::GameObject* o = object.get();
     engine::Transform* child = o ? o->transform().child(0) : nullptr;
@@ -85,15 +86,15 @@ void set_first_child_text(const engine::Ref<engine::GameObject>& object, std::st
     if (text)
         text->set_text(std::move(value));
     else
-        engine::Log::error(std::string("weapon shop: ") + what + " has no price text on its first child");
+        GameLog::error(who, std::string(what) + " has no price text on its first child");
 }
 
-void click_sound()
+void click_sound(const engine::Object& who)
 {
     if (UIManager* manager = UIManager::Instance.get())
         manager->btnsound();
     else
-        engine::Log::error("weapon shop: no menu manager in the scene to play the click");
+        GameLog::error(who, "no menu manager in the scene to play the click");
 }
 
 std::string owned_key(const std::string& prefix, int index) { return prefix + std::to_string(index); }
@@ -118,11 +119,11 @@ const ObjectProperties* Gun_Selection::shown_weapon(const char* wanted_for) cons
     const int index = Constants::currentcar;
     if (index >= 0 && index < static_cast<int>(list.size()))
         return &list[static_cast<size_t>(index)];
-    engine::Log::error("weapon shop: the weapon list of this mode has no weapon " + std::to_string(index) + " (wanted for its " + wanted_for + ")");
+    GameLog::error(*this, "the weapon list of this mode has no weapon " + std::to_string(index) + " (wanted for its " + wanted_for + ")");
     return nullptr;
 }
 
-void Gun_Selection::on_create() { show(ARBottom, true, "ARBottom"); }
+void Gun_Selection::on_create() { show(*this, ARBottom, true, "ARBottom"); }
 
 void Gun_Selection::on_first_frame()
 {
@@ -130,17 +131,17 @@ void Gun_Selection::on_first_frame()
     ReloadCoins();
     CheckCarUnlock();
     if (const ObjectProperties* weapon = shown_weapon("price"))
-        set_first_child_text(buybutton, std::to_string(weapon->Price), "the buy button");
+        set_first_child_text(*this, buybutton, std::to_string(weapon->Price), "the buy button");
     SelectByIndex(engine::Prefs::get_int(PrefKeys::Gun));
 }
 
-void Gun_Selection::ReloadCoins() { set_text(score, "$" + std::to_string(engine::Prefs::get_int(PrefKeys::score)), "coin"); }
+void Gun_Selection::ReloadCoins() { set_text(*this, score, "$" + std::to_string(engine::Prefs::get_int(PrefKeys::score)), "coin"); }
 
 void Gun_Selection::SelectByIndex(int index)
 {
     const int count = static_cast<int>(ArGuns.size());
     if (index < 0 || index > count) {
-        engine::Log::error("weapon shop: there is no weapon " + std::to_string(index) + " to show");
+        GameLog::error(*this, "there is no weapon " + std::to_string(index) + " to show");
         return;
     }
     Constants::currentcar = index == count ? 0 : index;
@@ -148,13 +149,13 @@ void Gun_Selection::SelectByIndex(int index)
         const ObjectProperties& weapon = ArGuns[i];
         const bool selected = static_cast<int>(i) == Constants::currentcar;
         if (selected) {
-            set_text(Zoom, "-" + weapon.Zoom, "zoom");
-            set_text(Power, "-" + weapon.Power, "power");
-            set_text(Stablity, "-" + weapon.Stability, "stability");
+            set_text(*this, Zoom, "-" + weapon.Zoom, "zoom");
+            set_text(*this, Power, "-" + weapon.Power, "power");
+            set_text(*this, Stablity, "-" + weapon.Stability, "stability");
         }
-        show(weapon.PropertiesGUI, selected, "a weapon's stats panel");
-        show(weapon.Obj, selected, "a weapon's model");
-        show_child(weapon.ObjButtons, 2, selected, "a weapon's button");
+        show(*this, weapon.PropertiesGUI, selected, "a weapon's stats panel");
+        show(*this, weapon.Obj, selected, "a weapon's model");
+        show_child(*this, weapon.ObjButtons, 2, selected, "a weapon's button");
     }
     CheckCarUnlock();
 }
@@ -165,42 +166,42 @@ void Gun_Selection::CheckCarUnlock()
     const bool owned = engine::Prefs::get_int(owned_key(mode_prefix(), index)) == index;
     engine::Button* next = nextbutton.get();
     if (!next)
-        engine::Log::error("weapon shop: the continue button is not set");
+        GameLog::not_set(*this, "nextbutton", "the continue button stays as it is");
     if (owned) {
         engine::Prefs::set_int(PrefKeys::Gun, index);
-        show(buybutton, false, "the buy button");
+        show(*this, buybutton, false, "the buy button");
         if (next && !next->interactable())
             next->set_interactable(true);
-        show(scorebg, false, "the price tag");
+        show(*this, scorebg, false, "the price tag");
     } else {
-        show(buybutton, true, "the buy button");
+        show(*this, buybutton, true, "the buy button");
         if (next && next->interactable())
             next->set_interactable(false);
-        show(scorebg, true, "the price tag");
+        show(*this, scorebg, true, "the price tag");
     }
     engine::GameObject* tag = scorebg.get();
     if (tag && tag->active_self()) {
         if (const ObjectProperties* weapon = shown_weapon("price tag")) {
-            set_first_child_text(scorebg, "$" + std::to_string(weapon->Price), "the price tag");
-            set_text(Namestxt, weapon->Name, "name");
+            set_first_child_text(*this, scorebg, "$" + std::to_string(weapon->Price), "the price tag");
+            set_text(*this, Namestxt, weapon->Name, "name");
         }
     }
 }
 
 void Gun_Selection::Buy()
 {
-    click_sound();
+    click_sound(*this);
     const int index = Constants::currentcar;
     const ObjectProperties* weapon = shown_weapon("purchase");
     const int32_t balance = engine::Prefs::get_int(PrefKeys::score);
     if (weapon && balance >= weapon->Price) {
         // Charge only for a weapon whose ownership is stored.
         if (!engine::Prefs::set_int(owned_key(mode_prefix(), index), index)) {
-            engine::Log::error("weapon shop: could not store the purchase of weapon " + std::to_string(index) + "; nothing was charged");
+            GameLog::error(*this, "could not store the purchase of weapon " + std::to_string(index) + "; nothing was charged");
         } else {
             const int32_t left = balance - weapon->Price;
             engine::Prefs::set_int(PrefKeys::score, left);
-            set_text(score, std::to_string(left), "coin");
+            set_text(*this, score, std::to_string(left), "coin");
         }
     }
     CheckCarUnlock();
@@ -213,18 +214,18 @@ void Gun_Selection::OnClick(int btn_input)
     if (n < 0 || n >= static_cast<int64_t>(objectProperties.size()))
         return;
     for (const ObjectProperties& weapon : objectProperties)
-        show(weapon.Obj, false, "a weapon's model");
+        show(*this, weapon.Obj, false, "a weapon's model");
     engine::Prefs::set_int(PrefKeys::AnimalSelection, static_cast<int32_t>(n));
     const ObjectProperties& weapon = objectProperties[static_cast<size_t>(n)];
-    show(weapon.Obj, true, "a weapon's model");
-    set_text(Namestxt, weapon.Name, "name");
+    show(*this, weapon.Obj, true, "a weapon's model");
+    set_text(*this, Namestxt, weapon.Name, "name");
 }
 
 void Gun_Selection::Step(int delta)
 {
     const int count = static_cast<int>(ArGuns.size());
     if (count == 0) {
-        engine::Log::error("weapon shop: no weapons to step through");
+        GameLog::error(*this, "no weapons to step through");
         return;
     }
     const int shown = std::clamp(static_cast<int>(Constants::currentcar), 0, count - 1);

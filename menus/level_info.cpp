@@ -8,6 +8,7 @@
 #include "services/kill_record.h"
 #include "state/constants.h"
 #include "state/content_names.h"
+#include "state/game_log.h"
 #include "state/ui_manager.h"
 
 #include <charconv>
@@ -50,10 +51,13 @@ std::optional<int32_t> parse_level_number(const std::string& text)
 
 void levelInfo::OnClickbtn()
 {
-    const std::string& label = LevelNO->text();
+    engine::Text* number = GameLog::required(*this, LevelNO, "LevelNO");
+    if (!number)
+        return;
+    const std::string& label = number->text();
     const std::optional<int32_t> level = parse_level_number(label);
     if (!level) {
-        engine::Log::error("level button " + game_object().path() + ": \"" + label + "\" is not a level number");
+        GameLog::error(*this, "\"" + label + "\" is not a level number");
         return;
     }
     UIManager::InstantitatePrefab(MenuTemplates::Loading);

@@ -15,6 +15,7 @@
 #include "mission/level_maps.h"
 #include "state/constants.h"
 #include "state/content_names.h"
+#include "state/game_log.h"
 #include "state/level_manager.h"
 #include "state/ui_manager.h"
 
@@ -44,23 +45,23 @@ namespace {
 
 // The click of the scene's menu manager. A scene without one is a content error;
 // the operation that wanted the click still completes.
-void click_sound()
+void click_sound(const engine::Object& who)
 {
     if (UIManager* manager = UIManager::Instance.get())
         manager->btnsound();
     else
-        engine::Log::error("level list: no menu manager in the scene to play the click");
+        GameLog::error(who, "no menu manager in the scene to play the click");
 }
 
 int32_t open_progress() { return engine::Prefs::get_int(Constants::Key_ModeSelection); }
 
 // Applies one sprite of every sprite set in turn, so the last set's sprite stays.
 template <class Pick>
-void apply_sprites(engine::Button& button, const std::vector<LevelMode>& modes, Pick pick)
+void apply_sprites(const engine::Object& who, engine::Button& button, const std::vector<LevelMode>& modes, Pick pick)
 {
     engine::Image* image = button.image();
     if (!image) {
-        engine::Log::error("level list: the level button " + button.game_object().path() + " has no image");
+        GameLog::error(who, "the level button " + button.game_object().path() + " has no image");
         return;
     }
     for (const LevelMode& mode : modes)
@@ -75,14 +76,15 @@ void LevelSelection::on_first_frame()
     show_progress();
 }
 
-const LevelManager* LevelSelection::catalogue() const { return LevelMaps::in_use(LevelData, IndustryLevelData, describe()); }
+const LevelManager* LevelSelection::catalogue() const { return LevelMaps::in_use(LevelData, IndustryLevelData, *this); }
 
 void LevelSelection::build_list()
 {
     const LevelManager* catalogue = this->catalogue();
-    if (!catalogue)
+    engine::GameObject* list = GameLog::required(*this, LevelContentList, "LevelContentList");
+    if (!catalogue || !list)
         return;
-    engine::Transform& content = LevelContentList->transform();
+    engine::Transform& content = list->transform();
     for (size_t i = 0; i < catalogue->Levels.size(); ++i) {
         const LevelManager::LevelInfo& level = catalogue->Levels[i];
         engine::Ref<engine::GameObject> made = engine::instantiate(LevelPrefab, {.parent = &content});
@@ -91,14 +93,18 @@ void LevelSelection::build_list()
             return; // the loader has reported the missing template
         levelInfo* info = object->get_component<levelInfo>();
         if (!info) {
-            engine::Log::error("level list: the level button template has no levelInfo (" + object->path() + ")");
+            GameLog::error(*this, "the level button template has no levelInfo (" + object->path() + ")");
             return;
         }
-        info->LevelNO->set_text(std::to_string(i + 1));
+        engine::Text* number = GameLog::required(*info, info->LevelNO, "LevelNO");
+        engine::Text* description = GameLog::required(*info, info->Discription, "Discription");
+        if (!number || !description)
+            return;
+        number->set_text(std::to_string(i + 1));
         std::string lines;
         for (const std::string& line : level.Discriptions)
             lines += line + "\n";
-        info->Discription->set_text(std::move(lines));
+        description->set_text(std::move(lines));
         info->TotalTime = level.Time_Limit;
         info->Scenename = level.SceneName;
         for (const AnimalCount& count : level.AnimalToKill) {
@@ -116,18 +122,20 @@ void LevelSelection::show_progress()
     for (size_t j = 0; j < buttons.size(); ++j) {
         engine::Button* button = buttons[j].get();
         if (!button) {
-            engine::Log::error("level list: level button " + std::to_string(j + 1) + " is not set");
+            GameLog::error(*this, "level button " + std::to_string(j + 1) + " is not set");
             continue;
         }
         const int32_t index = static_cast<int32_t>(j);
         if (index <= open_progress()) {
             button->set_interactable(true);
-            apply_sprites(*button, LevelModes, [](const LevelMode& m) { return m.UnLocked; });
-            engine::Transform& content = LevelContentList->transform();
-            const glm::vec3 at = content.position();
-            content.set_position({static_cast<float>((levels - index + 1) * 500), at.y, 0.0f});
+            apply_sprites(*this, *button, LevelModes, [](const LevelMode& m) { return m.UnLocked; });
+            if (engine::GameObject* list = GameLog::required(*this, LevelContentList, "LevelContentList")) {
+                engine::Transform& content = list->transform();
+                const glm::vec3 at = content.position();
+                content.set_position({static_cast<float>((levels - index + 1) * 500), at.y, 0.0f});
+            }
         } else {
-            apply_sprites(*button, LevelModes, [](const LevelMode& m) { return m.Locked; });
+            apply_sprites(*this, *button, LevelModes, [](const LevelMode& m) { return m.Locked; });
         }
     }
 }
@@ -148,7 +156,7 @@ void LevelSelection::SetModes(bool b)
 void LevelSelection::SelectLevel(int levelno)
 {
     UIManager::InstantitatePrefab(MenuTemplates::Loading);
-    click_sound();
+    click_sound(*this);
     Constants::currentlevel = levelno;
     for (size_t j = 0; j < buttons.size(); ++j) {
         if (static_cast<int32_t>(j) > open_progress())
@@ -157,25 +165,25 @@ void LevelSelection::SelectLevel(int levelno)
         if (!button)
             continue;
         button->set_interactable(true);
-        apply_sprites(*button, LevelModes, [](const LevelMode& m) { return m.UnLocked; });
+        apply_sprites(*this, *button, LevelModes, [](const LevelMode& m) { return m.UnLocked; });
         engine::Transform& transform = button->game_object().transform();
         if (engine::Transform* marker = transform.child(0))
             marker->game_object().set_active(true);
         else
-            engine::Log::error("level list: the level button " + button->game_object().path() + " has no highlight child");
+            GameLog::error(*this, "the level button " + button->game_object().path() + " has no highlight child");
         transform.set_local_scale({1.0f, 1.0f, 1.0f});
     }
     // A number outside the list is a content error: the highlight is skipped.
     if (levelno < 1 || levelno > static_cast<int>(buttons.size()) || !buttons[static_cast<size_t>(levelno - 1)]) {
-        engine::Log::error("level list: there is no level button " + std::to_string(levelno) + " to highlight");
+        GameLog::error(*this, "there is no level button " + std::to_string(levelno) + " to highlight");
         return;
     }
-    apply_sprites(*buttons[static_cast<size_t>(levelno - 1)], LevelModes, [](const LevelMode& m) { return m.Selected; });
+    apply_sprites(*this, *buttons[static_cast<size_t>(levelno - 1)], LevelModes, [](const LevelMode& m) { return m.Selected; });
 }
 
 void LevelSelection::Back()
 {
     engine::Engine::current().scenes().load_scene(Scenes::MainMenu.name);
     UIManager::InstantitatePrefab(MenuTemplates::Loading);
-    click_sound();
+    click_sound(*this);
 }

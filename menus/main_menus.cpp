@@ -2,7 +2,6 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/core/guard.h"
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
 #include "engine/core/time.h"
@@ -19,9 +18,8 @@
 #include "services/adds_mobile_control.h"
 #include "state/constants.h"
 #include "state/content_names.h"
+#include "state/game_log.h"
 #include "state/pref_keys.h"
-
-#include <stdexcept>
 
 using internal_menus::MainMenuBase;
 using internal_menus::MainMenuOps;
@@ -73,7 +71,7 @@ void MainMenuOps::ReloadCoins()
 {
     engine::Text* label = score.get();
     if (!label) {
-        engine::Log::error(describe() + ": 'score' is not set; the coin balance is not shown");
+        GameLog::not_set(*this, "score", "the coin balance is not shown");
         return;
     }
     label->set_text("$" + std::to_string(engine::Prefs::get_int(PrefKeys::score)));
@@ -86,7 +84,7 @@ void MainMenuOps::show(const engine::Ref<engine::GameObject>& panel, bool on, co
     if (engine::GameObject* object = panel.get())
         object->set_active(on);
     else
-        engine::Log::error(describe() + ": '" + field + "' is not set");
+        GameLog::not_set(*this, field);
 }
 
 std::string internal_menus::page_address(const std::string& url)
@@ -115,15 +113,15 @@ void MainMenuOps::start_music_and_canvas()
     if (engine::GameObject* music = engine::find_with_tag(Tags::menumusic)) {
         bgmusic = music->get_component<engine::AudioSource>();
         if (!bgmusic)
-            engine::Log::error(describe() + ": the object tagged 'menumusic' has no audio source");
+            GameLog::error(*this, "the object tagged 'menumusic' has no audio source");
     } else {
-        engine::Log::error(describe() + ": no active object tagged 'menumusic'");
+        GameLog::error(*this, "no active object tagged 'menumusic'");
     }
 
     if (auto* canvas = game_object().get_component<engine::Canvas>())
         canvas->set_render_camera(engine::Camera::main());
     else
-        engine::Log::error(describe() + ": no canvas on the menu's object");
+        GameLog::error(*this, "no canvas on the menu's object");
 
     engine::Time::set_scale(1.0f);
 
@@ -136,22 +134,21 @@ void MainMenuOps::start_music_and_canvas()
 }
 
 template <class Menus>
-void internal_menus::click_through(const engine::Object* who)
+void internal_menus::click_through(const engine::Object& who)
 {
-    engine::guarded(who, "button sound", [] {
-        if (!Menus::Instance)
-            throw std::runtime_error("no menu manager in the scene");
-        Menus::Instance->btnsound();
-    });
+    if (auto* manager = Menus::Instance.get())
+        manager->btnsound();
+    else
+        GameLog::error(who, "no menu manager in the scene to play the button sound");
 }
 
-template void internal_menus::click_through<UIManager>(const engine::Object*);
-template void internal_menus::click_through<SniperMode::UIManager>(const engine::Object*);
+template void internal_menus::click_through<UIManager>(const engine::Object&);
+template void internal_menus::click_through<SniperMode::UIManager>(const engine::Object&);
 
 template <class Menus, MenuKind Kind>
 void MainMenuBase<Menus, Kind>::click()
 {
-    click_through<Menus>(this);
+    click_through<Menus>(*this);
 }
 
 template <class Menus, MenuKind Kind>
@@ -227,7 +224,7 @@ void MainMenus::on_first_frame()
         if (engine::Button* button = lock.button.get())
             button->set_interactable(true);
         else
-            engine::Log::error(describe() + ": '" + lock.button_field + "' is not set");
+            GameLog::not_set(*this, lock.button_field);
     }
 
     start_music_and_canvas();

@@ -50,7 +50,7 @@ namespace internal_menus {
 // Plays the button sound of the scene's `Menus` manager. A scene without one (or a
 // manager without a sound) is logged against `who`, and only the sound is lost.
 template <class Menus>
-void click_through(const engine::Object* who);
+void click_through(const engine::Object& who);
 
 // What both menus share, whatever manager they click through.
 class MainMenuOps : public engine::Behaviour {

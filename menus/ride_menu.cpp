@@ -6,6 +6,7 @@
 #include "menus/main_menus.h"
 #include "state/constants.h"
 #include "state/content_names.h"
+#include "state/game_log.h"
 #include "state/ui_manager.h"
 
 ENGINE_REGISTER(RideMenu, "RideMenu")
@@ -19,10 +20,10 @@ ENGINE_REGISTER(RideMenu, "RideMenu")
 void RideMenu::RideCourse(int level)
 {
     if (level < 1) {
-        engine::Log::error(describe() + ": RideCourse(" + std::to_string(level) + ") names no course (they count from 1)");
+        GameLog::error(*this, "RideCourse(" + std::to_string(level) + ") names no course (they count from 1)");
         return;
     }
-    internal_menus::click_through<UIManager>(this);
+    internal_menus::click_through<UIManager>(*this);
     UIManager::InstantitatePrefab(MenuTemplates::Loading);
     Constants::currentlevel = level;
     Constants::CurrentSelectedMode = GamePlayMode::Story;
@@ -35,7 +36,7 @@ void RideMenu::Endless() { Constants::CurrentSelectedMode = GamePlayMode::Endles
 
 void RideMenu::Hunting()
 {
-    internal_menus::click_through<UIManager>(this);
+    internal_menus::click_through<UIManager>(*this);
     UIManager::InstantitatePrefab(MenuTemplates::Loading);
     engine::Engine::current().scenes().load_scene(hunting_menu);
 }

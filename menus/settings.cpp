@@ -11,6 +11,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "state/constants.h"
+#include "state/game_log.h"
 #include "state/pref_keys.h"
 #include "state/ui_manager.h"
 
@@ -52,12 +53,12 @@ constexpr QualityStep quality_steps[] = {
     {2, 5, "Quality settings set to 'Fantastic'"},
 };
 
-void show(const engine::Ref<engine::Image>& image, const char* field, bool on)
+void show(const engine::Object& who, const engine::Ref<engine::Image>& image, const char* field, bool on)
 {
     if (engine::Image* i = image.get())
         i->set_enabled(on);
     else
-        engine::Log::error(std::string("settings: ") + field + " is not set");
+        GameLog::not_set(who, field);
 }
 
 } // namespace
@@ -71,7 +72,7 @@ void Settings::on_first_frame()
         if (engine::Slider* slider = GraphicsSlider.get())
             slider->set_value(static_cast<float>(step.slider));
         else
-            engine::Log::error("settings: GraphicsSlider is not set");
+            GameLog::not_set(*this, "GraphicsSlider");
         engine::Log::info(step.line);
     }
     mark_quality();
@@ -79,7 +80,7 @@ void Settings::on_first_frame()
     if (engine::Slider* slider = SensitivitySlider.get())
         slider->set_value(engine::Prefs::get_float(PrefKeys::sensitivity));
     else
-        engine::Log::error("settings: SensitivitySlider is not set");
+        GameLog::not_set(*this, "SensitivitySlider");
 
     engine::Time::set_scale(1.0f);
 
@@ -102,34 +103,34 @@ void Settings::on_first_frame()
 void Settings::MusicOn()
 {
     engine::AudioListener::set_volume(1.0f);
-    show(musicON, "musicON", true);
-    show(musicOff, "musicOff", false);
+    show(*this, musicON, "musicON", true);
+    show(*this, musicOff, "musicOff", false);
     engine::Prefs::set_int(PrefKeys::music, 1);
     if (SniperMode::UIManager* manager = SniperMode::UIManager::Instance.get())
         manager->btnsound();
     else
-        engine::Log::warning("settings: no menu manager to play the button sound");
+        GameLog::warning(*this, "no menu manager to play the button sound");
 }
 
 void Settings::MusicOff()
 {
     engine::AudioListener::set_volume(0.0f);
-    show(musicON, "musicON", false);
-    show(musicOff, "musicOff", true);
+    show(*this, musicON, "musicON", false);
+    show(*this, musicOff, "musicOff", true);
     engine::Prefs::set_int(PrefKeys::music, 0);
 }
 
 void Settings::SoundOn()
 {
-    show(soundON, "soundON", true);
-    show(soundOff, "soundOff", false);
+    show(*this, soundON, "soundON", true);
+    show(*this, soundOff, "soundOff", false);
     engine::Prefs::set_int(PrefKeys::SlowMo, 1);
 }
 
 void Settings::SoundOff()
 {
-    show(soundON, "soundON", false);
-    show(soundOff, "soundOff", true);
+    show(*this, soundON, "soundON", false);
+    show(*this, soundOff, "soundOff", true);
     engine::Prefs::set_int(PrefKeys::SlowMo, 0);
 }
 
@@ -137,7 +138,7 @@ void Settings::Graphics()
 {
     engine::Slider* slider = GraphicsSlider.get();
     if (!slider) {
-        engine::Log::error("settings: GraphicsSlider is not set");
+        GameLog::not_set(*this, "GraphicsSlider");
         return;
     }
     const float value = slider->value();
@@ -155,7 +156,7 @@ void Settings::SetGraphics(int step)
 {
     engine::Slider* slider = GraphicsSlider.get();
     if (!slider) {
-        engine::Log::error("settings: GraphicsSlider is not set");
+        GameLog::not_set(*this, "GraphicsSlider");
         return;
     }
     if (step < 0 || step >= static_cast<int>(std::size(quality_steps)))
@@ -180,7 +181,7 @@ void Settings::SetSensitivity()
 {
     engine::Slider* slider = SensitivitySlider.get();
     if (!slider) {
-        engine::Log::error("settings: SensitivitySlider is not set");
+        GameLog::not_set(*this, "SensitivitySlider");
         return;
     }
     const float v = std::trunc(slider->value());

@@ -5,6 +5,7 @@
 #include "engine/core/world.h"
 #include "mission/gameover.h"
 #include "state/content_names.h"
+#include "state/game_log.h"
 
 ENGINE_REGISTER(DragonCounter, "DragonCounter") { }
 
@@ -18,5 +19,5 @@ void DragonCounter::LevelComplete()
     if (auto* gameover = object->get_component<Gameover>())
         gameover->LevelCompleteCall();
     else
-        engine::Log::error("Menus/Gameover has no Gameover component");
+        GameLog::error("DragonCounter.LevelComplete", MenuTemplates::path(MenuTemplates::Gameover) + " has no Gameover component");
 }

@@ -12,6 +12,7 @@
 #include "engine/ui/text.h"
 #include "mission/ui_reference.h"
 #include "state/constants.h"
+#include "state/game_log.h"
 #include "state/pref_keys.h"
 
 #include <algorithm>
@@ -54,14 +55,14 @@ ENGINE_REGISTER(SniperMode::GameManager, "SniperMode.GameManager")
 
 namespace {
 
-// Switches a scene object the controller was given in the editor; an unset one is a
-// content error that does not stop the rest of the step.
+// Switches on a scene object the controller was given in the editor; an unset one is
+// reported and the rest of the step goes on.
 void activate(const engine::Component& self, const engine::Ref<engine::GameObject>& object, const char* field)
 {
     if (engine::GameObject* o = object.get())
         o->set_active(true);
     else
-        engine::Log::error(self.describe() + ": '" + field + "' is not set");
+        GameLog::not_set(self, field);
 }
 
 // Whether gun `index` of the rack counts as owned: its "unlockcar" key holds its
@@ -79,7 +80,7 @@ void MissionController::apply_audio_switches()
         if (engine::AudioSource* music = bgmusic.get())
             music->set_volume(static_cast<float>(engine::Prefs::get_int(PrefKeys::music)));
         else
-            engine::Log::error(describe() + ": 'bgmusic' is not set");
+            GameLog::not_set(*this, "bgmusic");
     }
     if (engine::Prefs::has_key(PrefKeys::Sound))
         engine::AudioListener::set_volume(static_cast<float>(engine::Prefs::get_int(PrefKeys::Sound)));
@@ -89,13 +90,13 @@ bool MissionController::activate_current_level()
 {
     engine::GameObject* levels = StoryMode.get();
     if (!levels) {
-        engine::Log::error(describe() + ": 'StoryMode' is not set; no level activated");
+        GameLog::not_set(*this, "StoryMode", "no level activated");
         return false;
     }
     const int index = Constants::currentlevel - 1;
     engine::Transform* child = index >= 0 ? levels->transform().child(static_cast<size_t>(index)) : nullptr;
     if (!child) {
-        engine::Log::error(describe() + ": 'StoryMode' has no content for level " + std::to_string(Constants::currentlevel) +
+        GameLog::error(*this, "'StoryMode' has no content for level " + std::to_string(Constants::currentlevel) +
                            " (" + std::to_string(levels->transform().child_count()) + " levels); no level activated");
         return false;
     }
@@ -116,14 +117,15 @@ void MissionController::Timer()
 {
     const int index = Constants::currentlevel - 1;
     if (index < 0 || index >= static_cast<int>(Constants::leveltime.size())) {
-        engine::Log::error(describe() + ": the countdown has no time for level " + std::to_string(Constants::currentlevel));
+        GameLog::error(*this, "the countdown has no time for level " + std::to_string(Constants::currentlevel));
         return;
     }
     float& remaining = Constants::leveltime[static_cast<size_t>(index)];
     if (remaining > 1.0f) {
         remaining -= engine::Time::delta();
         minutes = static_cast<int32_t>(std::floor(remaining / 60.0f));
-        timer->set_text(countdown_text(remaining));
+        if (engine::Text* text = GameLog::required(*this, timer, "timer"))
+            text->set_text(countdown_text(remaining));
         return;
     }
     if (once)
@@ -151,7 +153,7 @@ void GameManager::on_first_frame()
             if (auto* gun = rack->transform().child(i)->game_object().get_component<engine::Gun>())
                 gun->owned = owns_gun(static_cast<int>(i));
     } else {
-        engine::Log::error(describe() + ": 'wapon' is not set");
+        GameLog::not_set(*this, "wapon");
     }
     apply_audio_switches();
 }
@@ -167,7 +169,10 @@ void GameManager::InstantiateLevel()
 
 void GameManager::AddAmmo(int WaveNo)
 {
-    engine::Transform& rack = wapon->transform();
+    engine::GameObject* weapons = GameLog::required(*this, wapon, "wapon", "no ammunition added");
+    if (!weapons)
+        return;
+    engine::Transform& rack = weapons->transform();
     // The last child of the rack gets nothing.
     for (size_t i = 0; i + 1 < rack.child_count(); ++i) {
         if (!owns_gun(static_cast<int>(i)))
@@ -179,9 +184,12 @@ void GameManager::AddAmmo(int WaveNo)
 
 void GameManager::Addhealth(int waveNo)
 {
-    auto* player = FpsPlayer->get_component<engine::FirstPersonPlayer>();
+    engine::GameObject* rig = GameLog::required(*this, FpsPlayer, "FpsPlayer", "no hit points added");
+    if (!rig)
+        return;
+    auto* player = rig->get_component<engine::FirstPersonPlayer>();
     if (!player) {
-        engine::Log::error(describe() + ": 'FpsPlayer' has no player component");
+        GameLog::error(*this, "'FpsPlayer' has no player component");
         return;
     }
     player->add_hit_points(static_cast<float>(waveNo * 5));
@@ -233,7 +241,7 @@ void SniperMode::GameManager::show_enemies_left()
     if (engine::Text* text = EnemyLeft.get())
         text->set_text("Animals Left : " + std::to_string(std::max(Constants::EnemyCounter, 0)));
     else
-        engine::Log::error(describe() + ": 'EnemyLeft' is not set");
+        GameLog::not_set(*this, "EnemyLeft");
     // The HUD's kill figure: kills made in this mission. A scene without a HUD has
     // nothing to show it on.
     if (SniperMode::UiReference* hud = SniperMode::UiReference::This.get())

@@ -13,6 +13,7 @@
 #include "services/kill_record.h"
 #include "state/constants.h"
 #include "state/content_names.h"
+#include "state/game_log.h"
 #include "state/pref_keys.h"
 #include "state/ui_manager.h"
 
@@ -36,12 +37,12 @@ ENGINE_REGISTER(SniperMode::LevelFailMenu, "SniperMode.LevelFailMenu") { r.base<
 
 namespace {
 
-void set_text(const engine::Ref<engine::Text>& text, std::string value)
+void set_text(const engine::Object& who, const engine::Ref<engine::Text>& text, std::string value)
 {
     if (engine::Text* t = text.get())
         t->set_text(std::move(value));
     else
-        engine::Log::error("end menu: a text field is not set (wanted to show \"" + value + "\")");
+        GameLog::error(who, "a text field is not set (wanted to show \"" + value + "\")");
 }
 
 void load_scene(const std::string& name) { engine::Engine::current().scenes().load_scene(name); }
@@ -62,24 +63,24 @@ void Gameover::upload_kill_record()
     start_routine(Upload(std::to_string(Constants::currentlevel)));
 }
 
-const LevelManager* Gameover::catalogue() const { return LevelMaps::in_use(LevelData, IndustryLevelData, describe()); }
+const LevelManager* Gameover::catalogue() const { return LevelMaps::in_use(LevelData, IndustryLevelData, *this); }
 
 int Gameover::pay_reward()
 {
     int reward = engine::Random::range(20, 40) * Constants::currentlevel;
-    set_text(Reward, std::to_string(reward));
+    set_text(*this, Reward, std::to_string(reward));
     engine::Prefs::set_int(PrefKeys::score, engine::Prefs::get_int(PrefKeys::score) + reward);
     return reward;
 }
 
 void Gameover::LevelCompleteCall()
 {
-    set_text(Title, "Mission Complete");
+    set_text(*this, Title, "Mission Complete");
     // After the last level Next leads to the level list, so it is always offered.
     if (engine::GameObject* next = NextButton.get())
         next->set_active(true);
     else
-        engine::Log::error(describe() + ": 'NextButton' is not set");
+        GameLog::not_set(*this, "NextButton");
 
     // Completing the highest unlocked level unlocks the next one; growth stops once
     // 11 is stored.
@@ -89,21 +90,21 @@ void Gameover::LevelCompleteCall()
         engine::Prefs::set_int(key, progress + 1);
 
     pay_reward();
-    set_text(TotalKilled, std::to_string(Constants::currentlevel));
+    set_text(*this, TotalKilled, std::to_string(Constants::currentlevel));
 }
 
 void Gameover::LevelFailedCall()
 {
-    set_text(Title, "Mission Failed");
-    set_text(TotalKilled, std::to_string(Constants::TotalKills - Constants::EnemyCounter));
-    set_text(Reward, "0");
+    set_text(*this, Title, "Mission Failed");
+    set_text(*this, TotalKilled, std::to_string(Constants::TotalKills - Constants::EnemyCounter));
+    set_text(*this, Reward, "0");
 }
 
 void Gameover::Next()
 {
     const LevelManager* levels = catalogue();
     if (!levels) {
-        engine::Log::error("Next: going to the main menu instead");
+        GameLog::error(*this, "Next: going to the main menu instead");
         MainMenu();
         return;
     }
@@ -116,7 +117,7 @@ void Gameover::Next()
     } else {
         // The map is done: its level list shows every level open. The level stays the
         // last one played.
-        engine::Log::info("Next: level " + std::to_string(Constants::currentlevel) + " is the last of the map, opening the level list");
+        GameLog::info(*this, "Next: level " + std::to_string(Constants::currentlevel) + " is the last of the map, opening the level list");
         load_scene(after_last_level_scene);
     }
     engine::destroy(game_object());

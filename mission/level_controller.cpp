@@ -9,6 +9,7 @@
 #include "engine/prefs/pref_store.h"
 #include "mission/gui_controller.h"
 #include "mission/night_vision.h"
+#include "state/game_log.h"
 #include "state/pref_keys.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -53,12 +54,12 @@ namespace {
 
 bool flag_set(const char* key) { return engine::Prefs::get_int(key) == 1; }
 
-void set_active(const engine::Ref<engine::GameObject>& object, bool active, const char* field)
+void set_active(const engine::Object& who, const engine::Ref<engine::GameObject>& object, bool active, const char* field)
 {
     if (engine::GameObject* o = object.get())
         o->set_active(active);
     else
-        engine::Log::error(std::string("level controller: ") + field + " is not set");
+        GameLog::error(who, std::string(field) + " is not set");
 }
 
 // The first key of a group whose flag is set; -1 when none is.
@@ -80,7 +81,7 @@ void LevelController::apply_night_look()
 {
     engine::RenderSettings::set_skybox(skyboxnight.get());
     engine::RenderSettings::set_ambient_light({0.074f, 0.073f, 0.073f, 1.0f});
-    set_active(mainlight, false, "mainlight");
+    set_active(*this, mainlight, false, "mainlight");
 }
 
 void LevelController::on_first_frame()
@@ -88,16 +89,16 @@ void LevelController::on_first_frame()
     const std::array<engine::Ref<engine::GameObject>*, 4> wolves{&Wolflevel3, &Wolflevel4, &Wolflevel6, &Wolflevel8};
     if (int w = first_set(wolf_keys); w >= 0) {
         apply_night_look();
-        set_active(*wolves[static_cast<size_t>(w)], true, wolf_keys[static_cast<size_t>(w)]);
+        set_active(*this, *wolves[static_cast<size_t>(w)], true, wolf_keys[static_cast<size_t>(w)]);
         if (w >= 2) // the sixth and eighth wolf levels have no rocks
-            set_active(rocks, false, "rocks");
+            set_active(*this, rocks, false, "rocks");
     }
 
     const std::array<engine::Ref<engine::GameObject>*, 4> boars{&Boarlevel3, &Boarlevel5, &Boarlevel6, &Boarlevel7};
     if (int b = first_set(boar_keys); b >= 0) {
         apply_night_look();
-        set_active(*boars[static_cast<size_t>(b)], true, boar_keys[static_cast<size_t>(b)]);
-        set_active(rocks, false, "rocks");
+        set_active(*this, *boars[static_cast<size_t>(b)], true, boar_keys[static_cast<size_t>(b)]);
+        set_active(*this, rocks, false, "rocks");
     }
 }
 
@@ -117,7 +118,7 @@ void LevelController::draw_goggles_controls(engine::Gui& gui, GogglesButton shap
         if (effect)
             effect->set_enabled(nightmode);
         else
-            engine::Log::error("LevelController: a NightVision effect is not set");
+            GameLog::error(*this, "a NightVision effect is not set");
     }
 }
 
@@ -158,8 +159,8 @@ void Level_Controller_Snow::on_first_frame()
             player->set_position(start->position());
             player->set_rotation(start->rotation());
         } else {
-            engine::Log::error(std::string("Level_Controller_Snow: the player or the start point of ") + choice.key + " is not set");
+            GameLog::error(*this, std::string("the player or the start point of ") + choice.key + " is not set");
         }
-        set_active(*choice.content, true, choice.key);
+        set_active(*this, *choice.content, true, choice.key);
     }
 }

@@ -11,6 +11,7 @@
 #include "mission/dragon_counter.h"
 #include "mission/gui_controller.h"
 #include "mission/ui_reference.h"
+#include "state/game_log.h"
 #include "state/pref_keys.h"
 
 using SniperMode::LevelLoader;
@@ -60,7 +61,7 @@ engine::TemplateRef LevelLoader::pick_next()
     if (IsRandomAI) {
         const LevelManager* catalogue = LevelMng.get();
         if (!catalogue || catalogue->Animalslist.empty()) {
-            engine::Log::error(describe() + ": random spawns need a catalogue with animals in 'LevelMng'");
+            GameLog::error(*this, "random spawns need a catalogue with animals in 'LevelMng'");
             return nullptr;
         }
         const int k = engine::Random::range(0, static_cast<int>(catalogue->Animalslist.size()));
@@ -71,7 +72,7 @@ engine::TemplateRef LevelLoader::pick_next()
     }
     // Otherwise the list is exhausted and the last template repeats.
     if (!Enemy)
-        engine::Log::error(describe() + ": no animal template to spawn");
+        GameLog::error(*this, "no animal template to spawn");
     return Enemy;
 }
 
@@ -100,12 +101,12 @@ void LevelLoader::CheckForLevelClear(Animals)
         for (const AnimalCount& count : controller->KilledAnimals)
             total += count.Counts;
     } else {
-        engine::Log::error(describe() + ": no GUI_Controller in the scene; the kill tally counts 0");
+        GameLog::error(*this, "no GUI_Controller in the scene; the kill tally counts 0");
     }
     UiReference* hud = UiReference::This.get();
     if (engine::Text* text = hud ? hud->TotalKilled.get() : nullptr)
         text->set_text(std::to_string(total));
     else
-        engine::Log::error(describe() + ": no HUD in the scene to show the kill total");
+        GameLog::error(*this, "no HUD in the scene to show the kill total");
     DragonCounter::LevelComplete();
 }

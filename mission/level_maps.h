@@ -20,6 +20,6 @@ bool industry_in_use();
 // The catalogue of the map in use: `industry` while the industry map is in use,
 // `desert` otherwise. Null when that reference is unset; `who` names the asker in
 // the logged content error.
-const LevelManager* in_use(const engine::Ref<LevelManager>& desert, const engine::Ref<LevelManager>& industry, const std::string& who);
+const LevelManager* in_use(const engine::Ref<LevelManager>& desert, const engine::Ref<LevelManager>& industry, const engine::Object& who);
 
 } // namespace LevelMaps

@@ -7,6 +7,7 @@
 #include "mission/gui_controller.h"
 #include "mission/level_maps.h"
 #include "state/constants.h"
+#include "state/game_log.h"
 
 #include <algorithm>
 
@@ -44,10 +45,10 @@ void MissionSetup::on_create()
         use_own_values();
         return;
     }
-    const LevelManager* catalogue = LevelMaps::in_use(LevelData, IndustryLevelData, describe());
+    const LevelManager* catalogue = LevelMaps::in_use(LevelData, IndustryLevelData, *this);
     const LevelManager::LevelInfo* level = catalogue ? catalogue->level(Constants::currentlevel) : nullptr;
     if (!level) {
-        engine::Log::error(describe() + ": no catalogue entry for level " + std::to_string(Constants::currentlevel) +
+        GameLog::error(*this, "no catalogue entry for level " + std::to_string(Constants::currentlevel) +
                            "; the mission uses its own briefing and time");
         use_own_values();
         return;

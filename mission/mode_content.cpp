@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
 #include "state/constants.h"
+#include "state/game_log.h"
 
 ENGINE_REGISTER(ModeContent, "ModeContent")
 {
@@ -19,6 +20,6 @@ void ModeContent::on_create()
         if (engine::GameObject* object = Objects[i].get())
             object->set_active(true);
         else
-            engine::Log::error(describe() + ": entry " + std::to_string(i) + " of 'Objects' is not set");
+            GameLog::error(*this, "entry " + std::to_string(i) + " of 'Objects' is not set");
     }
 }

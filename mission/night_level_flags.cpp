@@ -4,6 +4,7 @@
 #include "engine/core/reflection.h"
 #include "engine/prefs/pref_store.h"
 #include "state/constants.h"
+#include "state/game_log.h"
 #include "state/pref_keys.h"
 
 #include <algorithm>
@@ -32,7 +33,7 @@ void NightLevelFlags::on_create()
     std::string chosen;
     for (const NightLevelFlag& entry : Levels) {
         if (std::find(flags.begin(), flags.end(), entry.Flag) == flags.end()) {
-            engine::Log::error(describe() + ": \"" + entry.Flag + "\" (level " + std::to_string(entry.Level) + ") is not a night-level flag");
+            GameLog::error(*this, "\"" + entry.Flag + "\" (level " + std::to_string(entry.Level) + ") is not a night-level flag");
             continue;
         }
         if (chosen.empty() && Constants::CurrentSelectedMode == GamePlayMode::Story && entry.Level == Constants::currentlevel)

@@ -4,6 +4,7 @@
 #include "engine/core/reflection.h"
 #include "engine/core/time.h"
 #include "engine/media/material.h"
+#include "state/game_log.h"
 
 #include <cmath>
 
@@ -17,7 +18,7 @@ void NightVision::on_first_frame()
 {
     shader = engine::Shader::find(shader_name);
     if (!shader) {
-        engine::Log::error(std::string("NightVision: no shader \"") + shader_name + "\"");
+        GameLog::error(*this, std::string("no shader \"") + shader_name + "\"");
         return;
     }
     mat = engine::Material::create(shader, *this); // freed once this effect is gone

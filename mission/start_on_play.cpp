@@ -8,6 +8,7 @@
 #include "mission/gameover.h"
 #include "mission/gui_controller.h"
 #include "mission/pause_panel.h"
+#include "state/game_log.h"
 
 ENGINE_REGISTER(StartOnPlay, "StartOnPlay") { r.field("Objects", &StartOnPlay::Objects); }
 
@@ -25,6 +26,6 @@ void StartOnPlay::after_frame()
         if (engine::GameObject* object = Objects[i].get())
             object->set_active(true);
         else
-            engine::Log::error(describe() + ": entry " + std::to_string(i) + " of 'Objects' is not set");
+            GameLog::error(*this, "entry " + std::to_string(i) + " of 'Objects' is not set");
     }
 }

@@ -14,6 +14,7 @@
 #include "mission/gui_controller.h"
 #include "state/constants.h"
 #include "state/content_names.h"
+#include "state/game_log.h"
 
 #include <cmath>
 
@@ -80,19 +81,24 @@ std::string UiReference::distance_text(float dis)
 void UiReference::on_first_frame()
 {
     if (Constants::CurrentSelectedMode == GamePlayMode::ContractKilling || Constants::CurrentSelectedMode == GamePlayMode::Zombie)
-        CrossHairImage->set_active(false);
+        if (engine::GameObject* crosshair = GameLog::required(*this, CrossHairImage, "CrossHairImage"))
+            crosshair->set_active(false);
 
     This = this;
     engine::Time::set_scale(1.0f);
-    TotalKilled->set_text("0");
+    if (engine::Text* killed = GameLog::required(*this, TotalKilled, "TotalKilled"))
+        killed->set_text("0");
 
-    TypeWritter->set_text(GUI_Controller::hint);
-    TypeWritter->start();
+    if (auto* writer = GameLog::required(*this, TypeWritter, "TypeWritter")) {
+        writer->set_text(GUI_Controller::hint);
+        writer->start();
+    }
 
     if (engine::Text* objectives = Objectives.get())
         objectives->set_text(objectives_line(GUI_Controller::hint));
 
-    MissionTitle->set_text(" Objectives");
+    if (engine::Text* title = GameLog::required(*this, MissionTitle, "MissionTitle"))
+        title->set_text(" Objectives");
     invoke<&UiReference::Init>(1.0f);
 }
 
@@ -106,47 +112,59 @@ void UiReference::Init() { outlinesystemobj = main_camera_outline(); }
 
 void UiReference::Play()
 {
-    InstrucionPanel->set_active(false);
-    CanvasPanel->set_active(true);
+    if (engine::GameObject* panel = GameLog::required(*this, InstrucionPanel, "InstrucionPanel"))
+        panel->set_active(false);
+    if (engine::GameObject* panel = GameLog::required(*this, CanvasPanel, "CanvasPanel"))
+        panel->set_active(true);
     if (GUI_Controller* controller = engine::find_first<GUI_Controller>())
         controller->overmethod();
     else
-        engine::Log::error("Play: the scene has no GUI_Controller, the mission clock does not start");
+        GameLog::error(*this, "Play: the scene has no GUI_Controller, the mission clock does not start");
     outlinesystemobj = main_camera_outline();
 }
 
 void UiReference::ZoomToggleInput(bool inputval)
 {
-    ZoomImage->set_active(inputval);
-    CrossHairImage->set_active(!inputval);
+    if (engine::GameObject* zoom = GameLog::required(*this, ZoomImage, "ZoomImage"))
+        zoom->set_active(inputval);
+    if (engine::GameObject* crosshair = GameLog::required(*this, CrossHairImage, "CrossHairImage"))
+        crosshair->set_active(!inputval);
     if (engine::Quality::level() >= 2)
-        outlinesystemobj->set_enabled(inputval);
+        if (auto* outline = GameLog::required(*this, outlinesystemobj, "outlinesystemobj", "the main camera has no outline effect"))
+            outline->set_enabled(inputval);
 }
 
 void UiReference::showStats(Animals type, float dis)
 {
-    if (auto* distance = InfoText->game_object().get_component<engine::Text>())
+    auto* info_text = GameLog::required(*this, InfoText, "InfoText");
+    auto* info_jpeg = GameLog::required(*this, InfoJpeg, "InfoJpeg");
+    if (!info_text || !info_jpeg)
+        return;
+    if (auto* distance = info_text->game_object().get_component<engine::Text>())
         distance->set_text(distance_text(dis));
     else
-        engine::Log::error("showStats: InfoText has no text");
-    if (auto* kind = InfoJpeg->game_object().get_component_in_children<engine::Text>())
+        GameLog::error(*this, "showStats: InfoText has no text");
+    if (auto* kind = info_jpeg->game_object().get_component_in_children<engine::Text>())
         kind->set_text(animal_name(type));
     else
-        engine::Log::error("showStats: InfoJpeg has no text");
-    InfoJpeg->play("InfoStats");
-    InfoText->play("InfoStats");
+        GameLog::error(*this, "showStats: InfoJpeg has no text");
+    info_jpeg->play("InfoStats");
+    info_text->play("InfoStats");
 }
 
 void UiReference::showAlert(Animals type)
 {
-    if (AlertInfoJpeg->current_state(0).is_name("InfoStats"))
+    auto* alert = GameLog::required(*this, AlertInfoJpeg, "AlertInfoJpeg");
+    if (!alert)
+        return;
+    if (alert->current_state(0).is_name("InfoStats"))
         return; // a warning is showing already
-    engine::Transform* holder = AlertInfoJpeg->transform().child(1);
+    engine::Transform* holder = alert->transform().child(1);
     engine::Text* text = holder ? holder->game_object().get_component<engine::Text>() : nullptr;
     if (!text) {
-        engine::Log::error("showAlert: AlertInfoJpeg has no text on its child 1");
+        GameLog::error(*this, "showAlert: AlertInfoJpeg has no text on its child 1");
         return;
     }
     text->set_text(std::string(animal_name(type)) + " is Coming");
-    AlertInfoJpeg->play("InfoStats");
+    alert->play("InfoStats");
 }

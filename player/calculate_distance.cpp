@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/text.h"
 #include "state/content_names.h"
+#include "state/game_log.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,9 +40,9 @@ void calculateDistance::on_first_frame()
     distancetext = game_object().get_component<engine::Text>();
     player = engine::find_with_tag(Tags::Player);
     if (!distancetext)
-        engine::Log::error(describe() + ": no Text on this object to show the distance on");
+        GameLog::error(*this, "no Text on this object to show the distance on");
     if (!player)
-        engine::Log::error(describe() + ": no object tagged \"Player\" to measure");
+        GameLog::error(*this, "no object tagged \"Player\" to measure");
 }
 
 void calculateDistance::on_frame()

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
 #include "player/health_system.h"
+#include "state/game_log.h"
 
 ENGINE_REGISTER(Demo, "Demo")
 {
@@ -16,11 +17,11 @@ ENGINE_REGISTER(Demo, "Demo")
 
 namespace {
 
-HealthSystem* panel(const char* button)
+HealthSystem* panel(const engine::Object& who, const char* button)
 {
     HealthSystem* health = HealthSystem::Instance.get();
     if (!health)
-        engine::Log::error(std::string("Demo.") + button + ": no HealthSystem in the scene");
+        GameLog::error(who, std::string(button) + ": no HealthSystem in the scene");
     return health;
 }
 
@@ -28,36 +29,36 @@ HealthSystem* panel(const char* button)
 
 void Demo::Button1()
 {
-    if (auto* h = panel("Button1"))
+    if (auto* h = panel(*this, "Button1"))
         h->TakeDamage(10.0f);
 }
 
 void Demo::Button2()
 {
-    if (auto* h = panel("Button2"))
+    if (auto* h = panel(*this, "Button2"))
         h->HealDamage(10.0f);
 }
 
 void Demo::Button3()
 {
-    if (auto* h = panel("Button3"))
+    if (auto* h = panel(*this, "Button3"))
         h->UseMana(10.0f);
 }
 
 void Demo::Button4()
 {
-    if (auto* h = panel("Button4"))
+    if (auto* h = panel(*this, "Button4"))
         h->RestoreMana(10.0f);
 }
 
 void Demo::Button5()
 {
-    if (auto* h = panel("Button5"))
+    if (auto* h = panel(*this, "Button5"))
         h->SetMaxHealth(10.0f);
 }
 
 void Demo::Button6()
 {
-    if (auto* h = panel("Button6"))
+    if (auto* h = panel(*this, "Button6"))
         h->SetMaxMana(10.0f);
 }

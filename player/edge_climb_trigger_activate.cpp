@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
 #include "engine/physics/collider.h"
+#include "state/game_log.h"
 
 ENGINE_REGISTER(EdgeClimbTriggerActivate, "EdgeClimbTriggerActivate")
 {
@@ -13,7 +14,7 @@ void EdgeClimbTriggerActivate::on_trigger_enter(engine::Collider& other)
 {
     engine::BoxCollider* trigger = triggerToActivate.get();
     if (!trigger) {
-        engine::Log::error(describe() + ": no trigger (triggerToActivate) to switch on when " +
+        GameLog::error(*this, "no trigger (triggerToActivate) to switch on when " +
                            other.game_object().name() + " entered");
         return;
     }

@@ -8,6 +8,7 @@
 #include "engine/kit/gun.h"
 #include "engine/prefs/pref_store.h"
 #include "state/constants.h"
+#include "state/game_log.h"
 #include "state/pref_keys.h"
 
 #include <algorithm>
@@ -38,7 +39,7 @@ engine::Gun* EnviroActive::rack_gun(size_t index) const
     engine::GameObject& child = wapon->transform().child(index)->game_object();
     auto* gun = child.get_component<engine::Gun>();
     if (!gun)
-        engine::Log::error(describe() + ": weapon rack child " + std::to_string(index) + " (" + child.path() +
+        GameLog::error(*this, "weapon rack child " + std::to_string(index) + " (" + child.path() +
                            ") has no Gun");
     return gun;
 }
@@ -50,12 +51,12 @@ void EnviroActive::on_create()
     if (engine::GameObject* environment = enviro.get())
         environment->set_active(true);
     else
-        engine::Log::error(describe() + ": no environment (enviro) to switch on");
+        GameLog::error(*this, "no environment (enviro) to switch on");
 
     This = this;
 
     if (!wapon) {
-        engine::Log::error(describe() + ": no weapon rack (wapon) to arm");
+        GameLog::error(*this, "no weapon rack (wapon) to arm");
         return;
     }
     const size_t count = wapon->transform().child_count();
@@ -72,7 +73,7 @@ void EnviroActive::Addhealth(int waveNo)
 {
     engine::FirstPersonPlayer* player = fpsplayer.get();
     if (!player) {
-        engine::Log::error(describe() + ": Addhealth has no player (fpsplayer) to heal");
+        GameLog::error(*this, "Addhealth has no player (fpsplayer) to heal");
         return;
     }
     player->add_hit_points(static_cast<float>(waveNo));
@@ -81,7 +82,7 @@ void EnviroActive::Addhealth(int waveNo)
 void EnviroActive::AddAmmo(int WaveNo)
 {
     if (!wapon) {
-        engine::Log::error(describe() + ": AddAmmo has no weapon rack (wapon)");
+        GameLog::error(*this, "AddAmmo has no weapon rack (wapon)");
         return;
     }
     const size_t count = wapon->transform().child_count();

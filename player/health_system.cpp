@@ -9,6 +9,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "state/game_log.h"
 
 #include <algorithm>
 #include <cmath>
@@ -84,12 +85,12 @@ void shift_globe(const engine::Ref<engine::Image>& image, float current, float m
     }
 }
 
-void popup(const char* text)
+void popup(const engine::Object& who, const char* text)
 {
     if (PopupText* p = PopupText::Instance.get())
         p->Popup(text, 1.0f, 1.0f);
     else
-        engine::Log::warning(std::string("HealthSystem: no PopupText in the scene to show \"") + text + "\"");
+        GameLog::warning(who, std::string("no PopupText in the scene to show \"") + text + "\"");
 }
 
 } // namespace
@@ -110,7 +111,7 @@ void HealthSystem::on_first_frame()
     check(static_cast<bool>(currentManaGlobe), "currentManaGlobe");
     check(static_cast<bool>(manaText), "manaText");
     if (!missing.empty())
-        engine::Log::error(describe() + ": not set: " + missing + "; those gauges are not drawn");
+        GameLog::error(*this, "not set: " + missing + "; those gauges are not drawn");
     UpdateGraphics();
     timeleft = regenUpdateInterval;
 }
@@ -208,7 +209,7 @@ void HealthSystem::UpdateManaGlobe()
 
 engine::Routine HealthSystem::PlayerHurts()
 {
-    popup("Ouch!");
+    popup(*this, "Ouch!");
     if (hitPoint < 1.0f)
         co_await PlayerDied();
     else
@@ -217,6 +218,6 @@ engine::Routine HealthSystem::PlayerHurts()
 
 engine::Routine HealthSystem::PlayerDied()
 {
-    popup("You have died!");
+    popup(*this, "You have died!");
     co_await engine::next_frame();
 }

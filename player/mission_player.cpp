@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "mission/gameover.h"
 #include "state/content_names.h"
+#include "state/game_log.h"
 
 ENGINE_REGISTER(MissionPlayer, "MissionPlayer") { r.base<engine::FirstPersonPlayer>(); }
 
@@ -18,5 +19,5 @@ engine::Routine MissionPlayer::death_routine()
     if (auto* gameover = menu->get_component<Gameover>())
         gameover->LevelFailedCall();
     else
-        engine::Log::error(describe() + ": \"Menus/Gameover\" has no Gameover component; the mission is not failed");
+        GameLog::error(*this, "\"" + MenuTemplates::path(MenuTemplates::Gameover) + "\" has no Gameover component; the mission is not failed");
 }

@@ -8,6 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/platform/platform.h"
 #include "engine/prefs/pref_store.h"
+#include "state/game_log.h"
 #include "state/pref_keys.h"
 
 #include <cstdint>
@@ -84,9 +85,9 @@ void AddsMobileControl::ShowStandardVideoAd()
         if (ads && ads->is_ready(interstitial_placement))
             ads->show(interstitial_placement);
     } catch (const std::exception& e) {
-        engine::Log::error(std::string("interstitial advert failed: ") + e.what());
+        GameLog::warning(*this, std::string("interstitial advert failed: ") + e.what());
     } catch (...) {
-        engine::Log::error("interstitial advert failed");
+        GameLog::warning(*this, "interstitial advert failed");
     }
 }
 
@@ -113,7 +114,7 @@ void AddsMobileControl::ShowVideoAd(std::string zone)
             engine::Log::info("Showing ad for zone: " + zone);
             ads->show(zone, options);
         } else {
-            engine::Log::warning("Ad was not ready. Zone: " + zone);
+            GameLog::warning(*this, "Ad was not ready. Zone: " + zone);
         }
     } catch (...) {
         // An advert that cannot be shown is simply not shown.
@@ -122,7 +123,8 @@ void AddsMobileControl::ShowVideoAd(std::string zone)
 
 void AddsMobileControl::on_ad_ready(const std::string& placement) { engine::Log::info(placement + " Ready!"); }
 
-void AddsMobileControl::on_ad_error(const std::string& message) { engine::Log::info(message + " erroe!"); }
+// A failure of the advert network: a warning.
+void AddsMobileControl::on_ad_error(const std::string& message) { GameLog::warning(*this, message + " erroe!"); }
 
 void AddsMobileControl::on_ad_started(const std::string& placement) { engine::Log::info(placement + " Started!"); }
 
@@ -153,12 +155,14 @@ void AddsMobileControl::reload_coin_displays()
         const engine::MethodInfo* reload = display->type_info()->find_method("ReloadCoins");
         if (reload->arg != engine::ArgKind::None)
             continue;
+        // A display that fails is passed over (the reward is already stored): worth a
+        // line, not an error.
         try {
             reload->call(*display, {});
         } catch (const std::exception& e) {
-            engine::Log::info("coin display " + display->describe() + " was not refreshed: " + e.what());
+            GameLog::info(*display, std::string("the coin display was not refreshed: ") + e.what());
         } catch (...) {
-            engine::Log::info("coin display " + display->describe() + " was not refreshed");
+            GameLog::info(*display, "the coin display was not refreshed");
         }
     }
 }

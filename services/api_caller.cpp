@@ -10,6 +10,7 @@
 #include "engine/web/web_client.h"
 #include "services/adds_mobile_control.h"
 #include "services/config_answer.h"
+#include "state/game_log.h"
 
 engine::Ref<ApiCaller> ApiCaller::This;
 ENGINE_REGISTER(ApiCaller, "ApiCaller")
@@ -31,7 +32,7 @@ void ApiCaller::on_destroy()
         return;
     // The request goes with this caller; the adverts must not go with it.
     m_fetch_pending = false;
-    engine::Log::warning("configuration: the fetch was cancelled before an answer came (" + m_fetch_address
+    GameLog::warning(*this, "configuration: the fetch was cancelled before an answer came (" + m_fetch_address
                          + "); adverts start from the record in use");
     start_adverts();
 }
@@ -70,7 +71,7 @@ int ApiCaller::apply_response(std::string_view body, std::string_view shown_addr
     ConfigAnswer answer = parse_config_answer(body);
     if (!answer) {
         std::string where = shown_address.empty() ? std::string() : " (" + std::string(shown_address) + ")";
-        engine::Log::warning("configuration: " + answer.error + where + "; " + what_stays(m_source));
+        GameLog::warning(*this, "configuration: " + answer.error + where + "; " + what_stays(m_source));
         return 0;
     }
     for (GameConfig& record : answer.records) {
@@ -103,10 +104,10 @@ engine::Routine ApiCaller::ProcessRequest(std::string uri)
     co_await request;
     const engine::WebResponse& response = request.response();
     if (response.network_error())
-        engine::Log::warning("configuration: the fetch failed: " + response.error + " (" + m_fetch_address + "); "
+        GameLog::warning(*this, "configuration: the fetch failed: " + response.error + " (" + m_fetch_address + "); "
                              + what_stays(m_source));
     else if (!response.succeeded())
-        engine::Log::warning("configuration: the service answered " + response.error + " (" + m_fetch_address
+        GameLog::warning(*this, "configuration: the service answered " + response.error + " (" + m_fetch_address
                              + "); nothing is applied, " + what_stays(m_source));
     else
         apply_response(response.body, m_fetch_address);
@@ -126,7 +127,7 @@ void ApiCaller::start_adverts()
 {
     AddsMobileControl* controller = AddsMobileControl::instance.get();
     if (!controller) {
-        engine::Log::info("configuration: no advertising controller to start");
+        GameLog::info(*this, "configuration: no advertising controller to start");
         return;
     }
     if (m_source != RecordSource::Scene) {
@@ -136,7 +137,7 @@ void ApiCaller::start_adverts()
         controller->VideoAdsTesting = jsd.VideoAdsTesting;
     }
     if (controller->game_object().send_message("Initads") == 0)
-        engine::Log::warning("configuration: the advertising controller has no Initads");
+        GameLog::warning(*this, "configuration: the advertising controller has no Initads");
 }
 
 void ApiCaller::ShowPopup()
@@ -164,7 +165,7 @@ void ApiCaller::ShowPopup()
             engine::keep_on_scene_load(controller->game_object());
         canvas->set_active(true);
     } else {
-        engine::Log::error("ApiCaller: uiCanvas is not set; the update popup cannot show");
+        GameLog::not_set(*this, "uiCanvas", "the update popup cannot show");
     }
 }
 

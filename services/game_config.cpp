@@ -1,5 +1,6 @@
 #include "services/game_config.h"
 
+#include "state/game_log.h"
 #include "state/pref_keys.h"
 
 #include "engine/core/log.h"
@@ -62,7 +63,7 @@ bool restore_flag(const char* key, bool& flag)
         flag = *value;
         return true;
     }
-    engine::Log::warning(std::string("configuration: stored \"") + key + "\" is not True or False: \"" + text + "\"; the flag keeps its value");
+    GameLog::warning("configuration", std::string("stored \"") + key + "\" is not True or False: \"" + text + "\"; the flag keeps its value");
     return false;
 }
 

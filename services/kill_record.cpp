@@ -7,6 +7,7 @@
 #include "engine/prefs/pref_store.h"
 #include "engine/web/address.h"
 #include "engine/web/web_client.h"
+#include "state/game_log.h"
 #include "state/pref_keys.h"
 
 ENGINE_REGISTER(JsonData, "JsonData")
@@ -55,9 +56,8 @@ const auto upload = [](std::string LevelNo) -> engine::Routine {
     co_await request;
     const engine::WebResponse& response = request.response();
     if (!response.succeeded()) {
-        engine::Log::info("Erro: " + response.error);
-        // The line above is the upload's own; this one says which service and where.
-        engine::Log::warning("kill record: the upload failed (" + engine::redact_address(address) + ")");
+        // One line: which service and where, then the upload's own "Erro: " words.
+        GameLog::warning("kill record", "the upload failed (" + engine::redact_address(address) + "): Erro: " + response.error);
         co_return;
     }
     engine::Log::info("All OK");

@@ -8,6 +8,7 @@
 #include "engine/ui/button.h"
 #include "engine/web/address.h"
 #include "engine/web/web_client.h"
+#include "state/game_log.h"
 
 namespace UpgradeSystem {
 
@@ -76,12 +77,12 @@ engine::Routine NewUpdatesPopupUI::CheckForUpdates()
     const engine::WebResponse& response = operation.response();
     if (!response.succeeded()) {
         // An optional service: one line, and the game goes on without a popup.
-        engine::Log::warning("update check: " + response.error + " (" + shown + "); no update notice this run");
+        GameLog::warning(*this, "update check: " + response.error + " (" + shown + "); no update notice this run");
         co_return;
     }
     std::optional<std::string> released = released_version(response.body);
     if (!released) {
-        engine::Log::info("update check: the page shows no released version");
+        GameLog::info(*this, "update check: the page shows no released version");
         co_return;
     }
     std::string own(engine::Application::version());
@@ -114,7 +115,7 @@ void NewUpdatesPopupUI::ShowPopup()
         engine::keep_on_scene_load(game_object());
         canvas->set_active(true);
     } else {
-        engine::Log::error("NewUpdatesPopupUI: uiCanvas is not set; the update popup cannot show");
+        GameLog::not_set(*this, "uiCanvas", "the update popup cannot show");
     }
 }
 

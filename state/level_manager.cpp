@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
+#include "state/game_log.h"
 
 ENGINE_REGISTER(AnimalCount, "AnimalCount") { r.field("Counts", &AnimalCount::Counts); }
 ENGINE_REGISTER(AnimalLilst, "AnimalLilst") { r.field("PreafbObj", &AnimalLilst::PreafbObj); }
@@ -25,7 +26,7 @@ ENGINE_ENUM(SniperMode::Animals, "SniperMode.Animals", {"STAG", SniperMode::Anim
 const LevelManager::LevelInfo* LevelManager::level(int level) const
 {
     if (level < 1 || level > static_cast<int>(Levels.size())) {
-        engine::Log::error("level catalogue " + resource_path() + ": no level " + std::to_string(level) + " (it has " +
+        GameLog::error("level catalogue " + resource_path(), "no level " + std::to_string(level) + " (it has " +
                            std::to_string(Levels.size()) + ")");
         return nullptr;
     }

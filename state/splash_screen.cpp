@@ -12,6 +12,7 @@
 #include "engine/ui/text.h"
 #include "services/api_caller.h"
 #include "state/content_names.h"
+#include "state/game_log.h"
 #include "state/pref_keys.h"
 
 ENGINE_REGISTER(SplashScreen, "SplashScreen")
@@ -36,17 +37,21 @@ void SplashScreen::StartVideo()
         engine::Quality::set_level(0);
     if (!engine::Prefs::has_key(PrefKeys::sensitivity))
         engine::Prefs::set_float(PrefKeys::sensitivity, default_sensitivity);
-    if (ApiCaller* config = ApiCaller::This.get())
-        HintText->set_text(config->jsd.Notice);
-    else
-        engine::Log::info("splash: no remote configuration in the scene; the notice label keeps its text");
+    if (ApiCaller* config = ApiCaller::This.get()) {
+        if (engine::Text* notice = GameLog::required(*this, HintText, "HintText", "no notice shown"))
+            notice->set_text(config->jsd.Notice);
+    } else {
+        GameLog::info(*this, "no remote configuration in the scene; the notice label keeps its text");
+    }
     engine::Time::set_scale(1.0f);
-    video->play();
+    if (engine::VideoPlayer* player = GameLog::required(*this, video, "video"))
+        player->play();
 }
 
 void SplashScreen::loadmenu()
 {
     engine::Engine::current().scenes().load_scene_async(Scenes::MainMenuSniper.build_index);
     set_enabled(false);
-    BG->set_enabled(true);
+    if (engine::Image* cover = GameLog::required(*this, BG, "BG"))
+        cover->set_enabled(true);
 }

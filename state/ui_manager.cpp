@@ -6,6 +6,7 @@
 #include "engine/media/audio.h"
 #include "state/constants.h"
 #include "state/content_names.h"
+#include "state/game_log.h"
 
 using internal_state::MenuManagerOps;
 
@@ -29,7 +30,7 @@ engine::GameObject* find_by_tag(const std::string& tag, const char* operation)
 {
     engine::GameObject* object = engine::find_with_tag(tag);
     if (!object)
-        engine::Log::error(std::string(operation) + ": no active object tagged '" + tag + "'");
+        GameLog::error(operation, "no active object tagged '" + tag + "'");
     return object;
 }
 
@@ -37,12 +38,12 @@ engine::GameObject* first_child_of(const std::string& name, const char* operatio
 {
     engine::GameObject* object = engine::find(name);
     if (!object) {
-        engine::Log::error(std::string(operation) + ": no active object named '" + name + "'");
+        GameLog::error(operation, "no active object named '" + name + "'");
         return nullptr;
     }
     engine::Transform* child = object->transform().child(0);
     if (!child) {
-        engine::Log::error(std::string(operation) + ": '" + name + "' has no child");
+        GameLog::error(operation, "'" + name + "' has no child");
         return nullptr;
     }
     return &child->game_object();
@@ -85,18 +86,23 @@ engine::Routine MenuManagerOps::InstantitatePrefabWithDelay(float Delay, std::st
 
 void MenuManagerOps::Enablehudmenu()
 {
-    if (!hudmenu->active_self())
-        hudmenu->set_active(true);
+    engine::GameObject* menu = GameLog::required(*this, hudmenu, "hudmenu");
+    if (menu && !menu->active_self())
+        menu->set_active(true);
 }
 
 void MenuManagerOps::DisableHudmenu()
 {
-    if (hudmenu->active_self())
-        hudmenu->set_active(false);
+    engine::GameObject* menu = GameLog::required(*this, hudmenu, "hudmenu");
+    if (menu && menu->active_self())
+        menu->set_active(false);
 }
 
 void MenuManagerOps::btnsound()
 {
-    buttonsound->stop();
-    buttonsound->play();
+    engine::AudioSource* sound = GameLog::required(*this, buttonsound, "buttonsound", "no click sound");
+    if (!sound)
+        return;
+    sound->stop();
+    sound->play();
 }

@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
 #include "engine/physics/rigid_body.h"
+#include "state/game_log.h"
 
 ENGINE_REGISTER_TWINS(rightmove, "rightmove", SniperMode::rightmove, "SniperMode.rightmove") { }
 
@@ -15,6 +16,6 @@ void internal_scenery::Riser::on_frame()
     }
     if (!m_reported) {
         m_reported = true;
-        engine::Log::error(describe() + ": no RigidBody on this object to raise");
+        GameLog::error(*this, "no RigidBody on this object to raise");
     }
 }

@@ -14,6 +14,7 @@
 #include "engine/ui/text.h"
 #include "state/constants.h"
 #include "state/content_names.h"
+#include "state/game_log.h"
 #include "state/pref_keys.h"
 #include "state/ui_manager.h"
 
@@ -70,14 +71,14 @@ void CourseRules::on_first_frame()
         if (!level && totalcheckpoint == 0) {
             // No checkpoints on this ride (the endless road): nothing to list.
         } else if (!level) {
-            engine::Log::error("playercontrol: no course instance named \"" + name + "\" for the checkpoint list");
+            GameLog::error(*this, "no course instance named \"" + name + "\" for the checkpoint list");
         } else {
             const auto& course = level->transform();
             for (int32_t i = 0; i < totalcheckpoint; ++i) {
                 engine::Transform* child = course.child(static_cast<size_t>(i));
                 if (!child) {
-                    engine::Log::error("playercontrol: \"" + name + "\" has " + std::to_string(course.child_count()) +
-                                       " children for " + std::to_string(totalcheckpoint) + " checkpoints");
+                    GameLog::error(*this, "\"" + name + "\" has " + std::to_string(course.child_count()) +
+                                   " children for " + std::to_string(totalcheckpoint) + " checkpoints");
                     break;
                 }
                 checkpoints.emplace_back(&child->game_object());
@@ -126,7 +127,7 @@ void CourseRules::react_to_ground(engine::Collider& ground)
     if (firePrefacb)
         engine::instantiate(firePrefacb, {.position = transform().position(), .rotation = transform().rotation()});
     else
-        engine::Log::error("playercontrol: no fire effect template (firePrefacb) on " + describe());
+        GameLog::not_set(*this, "firePrefacb", "no fire effect");
     crash(1.0f);
 }
 
@@ -217,8 +218,7 @@ void CourseRules::play_bird_call()
     const engine::AudioClip* clip =
         static_cast<size_t>(pick) < birdssounds.size() ? birdssounds[static_cast<size_t>(pick)].get() : nullptr;
     if (!source || !clip) {
-        engine::Log::error("playercontrol: bird call " + std::to_string(pick) + " or its audio source is missing on " +
-                           describe());
+        GameLog::error(*this, "bird call " + std::to_string(pick) + " or its audio source is missing");
         return;
     }
     source->play_one_shot(clip);

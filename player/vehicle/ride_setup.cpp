@@ -13,6 +13,7 @@
 #include "player/vehicle/playercontrol.h"
 #include "state/constants.h"
 #include "state/content_names.h"
+#include "state/game_log.h"
 #include "state/pref_keys.h"
 
 ENGINE_REGISTER(RideSetup, "RideSetup")
@@ -55,7 +56,7 @@ void RideSetup::StartRide()
     onRideStart.invoke();
     engine::GameObject* vehicle = engine::find_with_tag(Tags::Player);
     if (!vehicle) {
-        engine::Log::error(describe() + ": no vehicle (an object tagged \"Player\") to ride");
+        GameLog::error(*this, "no vehicle (an object tagged \"Player\") to ride");
         return;
     }
     if (m_endless)
@@ -85,7 +86,7 @@ void RideSetup::mount_on_runner(engine::GameObject& vehicle)
 {
     engine::GameObject* carrier = runner.get();
     if (!carrier) {
-        engine::Log::error(describe() + ": 'runner' is not set; the vehicle stays where it was made");
+        GameLog::not_set(*this, "runner", "the vehicle stays where it was made");
         return;
     }
     vehicle.transform().set_parent(&carrier->transform(), engine::ParentMode::KeepLocal);
@@ -100,14 +101,14 @@ void RideSetup::put_at_course_start(engine::GameObject& vehicle)
 {
     engine::GameObject* container = courses.get();
     if (!container) {
-        engine::Log::error(describe() + ": 'courses' is not set; the vehicle stays where it was made");
+        GameLog::not_set(*this, "courses", "the vehicle stays where it was made");
         return;
     }
     const int index = Constants::currentlevel - 1;
     engine::Transform* course = index >= 0 ? container->transform().child(static_cast<size_t>(index)) : nullptr;
     engine::Transform* start = course ? course->find("Start") : nullptr;
     if (!start) {
-        engine::Log::error(describe() + ": course " + std::to_string(Constants::currentlevel) +
+        GameLog::error(*this, "course " + std::to_string(Constants::currentlevel) +
                            " has no \"Start\"; the vehicle stays where it was made");
         return;
     }
