@@ -1,34 +1,7 @@
 #pragma once
-// A hunted animal's behaviour: its movement animation, its reaction to the player,
-// and its death.
-//
-// The animal's template carries, besides its model and colliders: a movement
-// component (a `NavAgent` for ground animals, usually with a `Petrol` route; a
-// `SplineMover` and a `PathContainer` route below it for flying ones), an `Outline`,
-// the hit points (`HuntedCharacter`, whose `onDie` is bound to `OnDeath` in the
-// template), a legacy `Animation` and/or an `Animator`, and this controller.
-//
-// Reaction. Outside Story mode, a player less than 40 m away (straight line) arms
-// `RunOnFire`, which reacts 1 s later (`RunWithDelay`); the trigger re-arms 4 s after
-// it fired, so a player who stays near gets a new reaction every 4 s. Content may
-// call `RunOnFire` in any mode.
-//   - A dangerous ground animal (`IsAttackable`) switches its patrol off for good
-//     and runs at 3.5 m/s to where the player stood at that moment; 1 s later it is
-//     closing in (`AttackOn`) and slows to 0.7 m/s once less than 7 m of its path is
-//     left.
-//   - A harmless ground animal runs at 3.5 m/s; outside Story mode it also turns to
-//     face directly away from the player, restarts its patrol at the first waypoint
-//     and slows back to 2 m/s (walking) 4 s later.
-//   - A flying animal without a route takes off along the first `PathContainer`
-//     below it, turned away from the player; when that route ends the mover forgets
-//     it and the next reaction takes off again.
-// A reaction falling due after the death, or while the player is unknown, does
-// nothing. The player is looked up by the tag "Player" 1 s after the first frame.
-//
-// Death (`OnDeath`): adds one to the lifetime "TotalKilled", switches the outline
-// off, stops the movement (a flying animal gets a physics body and falls), plays the
-// `Death` clip and/or animator state and freezes the pose at its end, and destroys
-// the object 4 s later.
+// A hunted animal's behaviour: its movement animation, its reaction to the player
+// (outside Story mode, within 40 m) and its death (`OnDeath`, bound to the hit
+// points' `onDie` in the template). Details: docs/game.md ("Component notes").
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"

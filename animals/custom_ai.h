@@ -1,32 +1,7 @@
 #pragma once
-// A charging predator (the lion).
-//
-// On its first frame the predator renames its object "Lion " (trailing blank),
-// takes the first animator on itself or its children, freezes every physics body of
-// its hierarchy (the ragdoll parts) as kinematic except its own body, which stays
-// simulated, finds the player by the tag "Player" and turns to look at it.
-//
-// Every frame, until it is shot, it moves 10 m/s along the world's -Z axis. The
-// movement does not follow its facing: levels place predators so that the player
-// lies in that direction. Once the player is behind it (its forward axis and the
-// direction to the player make a negative dot product) it logs
-// "The other transform is behind me!" and its object is destroyed 3 s later; the
-// check keeps running on a dead predator.
-//
-// One hit of any weapon kills it (`ApplyDamage`, the guns' damage message; the amount
-// is ignored): the body's constraints are cleared, game time slows to 0.3 (nothing
-// here restores it), the animator stops, every ragdoll body is simulated and the
-// body is pushed back along -Z with a force of 35. Only the first hit counts in
-// `totalkills`; the mission's kill counter is not touched.
-//
-// A predator without a player in the scene (no object tagged "Player") charges but
-// never checks whether it has passed the player; that is reported once as a content
-// error. A predator without an animator or without a body of its own skips the steps
-// that need them.
-//
-// Content:
-//   {"type": "CustomAI", "aicustom": "@Somewhere"}      (bodies, Player, rb and animator
-//                                                        are collected at the first frame)
+// A charging predator (the big cats): it runs along world -Z at the player, one hit
+// kills it and slows game time for good, and it goes 3 s after it has passed the
+// player. Details: docs/game.md ("Component notes").
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"

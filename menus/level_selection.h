@@ -1,25 +1,8 @@
 #pragma once
-// The level list ("LevelSelection" scene of the hunting menus, "LevelSelection" menu
-// template of the template menus). It builds one button per level of the level
-// catalogue, shows which levels of the level map in use are open, highlights a
-// level, and switches between the desert and the industry map.
-//
-// Progress is read, never written here: the value stored under the key named by
-// `Constants::Key_ModeSelection` is the 0-based index of the highest open level of
-// that map (absent reads 0, so level 1 is always open). The end-of-mission menu
-// raises it.
-//
-// Locked buttons are only given the locked sprite; their interactable state is left
-// as the level-button template has it, so the template starts non-interactable.
-// The template carries a `levelInfo`, an `Image` with the `Button`, and a first
-// child object that is shown when the level is highlighted.
-//
-// When several sprite sets are listed, each is applied in turn, so the last set's
-// sprites are the ones shown.
-//
-// Each map has its own catalogue: `LevelData` is the desert map's, `IndustryLevelData`
-// the industry map's, and the list shows the one of the map in use
-// (mission/level_maps.h).
+// The level list: one button per level of the catalogue of the map in use, which
+// levels are open, the highlighted level, and the switch between the desert and
+// the industry map. It reads progress, never writes it. Details: docs/game.md
+// ("Component notes").
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"

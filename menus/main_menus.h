@@ -1,34 +1,9 @@
 #pragma once
-// The main menus: the hub between missions. Each sits on the root canvas of its
-// menu scene, shows the coin balance, asks once for the privacy notice to be
-// accepted, and hands the player's choice of play mode to the next screen through
-// `Constants::CurrentSelectedMode` and `GUI_Controller::SceneToLoad`.
-//
-// It exists twice with one implementation (`internal_menus::MainMenuBase`):
-// - `SniperMode::MainMenus`, the hunting main menu ("MainMenu" and "MainMenuSniper"
-//   scenes): story hunt through the level list, contract kill, free hunting, zombie
-//   and endless-runner modes, a rewarded video. Its buttons click through
-//   `SniperMode::UIManager`. Until the privacy notice is accepted every start resets
-//   the coin balance "score" to 500.
-// - `MainMenus`, the vehicle-runner main menu: the mission list, the item shop
-//   panel, and the endless and endless-zombie modes behind progress locks. Its
-//   buttons click through the top-level `UIManager`, and fewer of them click.
-//
-// Scene loads requested by a button take effect at the end of the frame, so every
-// step after the request still runs and what it writes is seen by the next scene.
-//
-// A reference field left unset in the scene is a content error: the step that needs
-// it is logged and skipped, and the rest of the operation still runs. A click
-// while the scene has no menu manager (or one without a button sound) is logged
-// the same way and does not stop the operation it belongs to.
-//
-// The two privacy-policy addresses are build settings: the hunting menu opens
-// `privacy_url`, the vehicle-runner menu `privacy_vehicle_url`
-// (engine/platform/build_settings.h). `OpenUrl` takes a web address or the name of
-// one of the build's page settings ("store_page_url" for the Rate button), so content
-// never copies an address that differs from build to build. The hunting menu's Share
-// opens the store page the same way: where no browser can show it, the platform
-// shows the address in the game.
+// The two main menus, the hub between missions: the coin balance, the privacy
+// notice, and the player's choice of play mode handed to the next screen through
+// `Constants::CurrentSelectedMode` and `GUI_Controller::SceneToLoad`. The hunting
+// menu is `SniperMode::MainMenus`, the vehicle-runner menu `MainMenus`; one
+// implementation, `internal_menus::MainMenuBase`. Details: docs/game.md ("Component notes").
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"

@@ -1,25 +1,8 @@
 #pragma once
-// The mission controller: one per mission scene. When the scene starts it brings the
-// run-wide state into the scene: it picks what to activate from the chosen play
-// mode, switches on the content of the chosen level 0.1 s after its first frame
-// (`InstantiateLevel`, a delayed call by name), sets the remaining-kill counter
-// `Constants::EnemyCounter` and applies the stored "music" and "Sound" switches.
-//
-// It exists twice with one implementation (`internal_mission::MissionController`):
-// - `GameManager` (top level) always runs in `Story` mode, owns the player object and
-//   the weapon rack and grants wave rewards (`AddAmmo`, `Addhealth`). Its kill
-//   target is the level number.
-// - `SniperMode::GameManager` is the hunting-mode controller: it dispatches on the
-//   play mode, shows the remaining-kill text, and its wave rewards do nothing. Its
-//   kill target is the level number plus one.
-// Both set `Constants::TotalKills` to the kill target together with the counter, so
-// the failure menu's `TotalKills - EnemyCounter` is the kills made in this mission.
-//
-// The countdown `Timer()` is complete but dormant: no component calls it, and
-// nothing fills `Constants::leveltime`, the table of remaining seconds per level it
-// reads. A scene that wants a countdown fills that table (one entry per level, by
-// level - 1) and calls `Timer()` once per frame. `InstantiateBike()` (the vehicle
-// template's vehicle) is not called by any component either.
+// The mission controller, one per mission scene: brings the run-wide state into the
+// scene (what to switch on for the play mode, the chosen level, the kill target,
+// the stored sound switches). One implementation, `internal_mission::MissionController`;
+// the story twin also grants wave rewards. Details: docs/game.md ("Component notes").
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"

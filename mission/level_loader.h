@@ -1,24 +1,7 @@
 #pragma once
-// The wave spawner of a hunting scene. On its first frame it starts the opening
-// wave: after 1 s of game time it releases `WavesController.ActiveAtOnce` animals,
-// one at a time with `Delay` seconds between them. Afterwards it replaces every
-// animal whose death it is told about (`EnemyDead`), so the population stays the
-// same, and pays 3 into "score" per death.
-//
-// Which template comes next: with `IsRandomAI`, a uniform pick from the level
-// catalogue's `Animalslist`; otherwise the next entry of `Enemies`, and once the list
-// is exhausted the last one again (`Enemy` always holds the template used last, so
-// with an empty list its value from the scene is used). The opening wave and the
-// replacements share that one sequence.
-//
-// Death wiring: templates cannot name the scene's spawner, so the spawner adds a
-// run-time listener calling `EnemyDead` to the `onDie` event of the damage component
-// of every animal it instantiates. Animals placed in the scene itself can bind
-// their `onDie` to `EnemyDead` in content.
-//
-// `CheckForLevelClear` is a level-clear check for scene content (bound by name with
-// the animal kind's value as its argument); no component calls it, and the kill
-// tally it adds up is never filled.
+// The wave spawner of a hunting scene: an opening wave, then one new animal for every
+// death it is told of (it listens to the `onDie` of every animal it makes), paying 3
+// into "score" per death. Details: docs/game.md ("Component notes").
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"

@@ -1,27 +1,8 @@
 #pragma once
-// Brings the level being played into a hunting mission: its briefing, its time
-// limit and the running clock. One per mission scene.
-//
-// When created (at scene load, before any first frame, so the HUD types the right
-// briefing):
-//   - `Story` mode: the briefing `GUI_Controller::hint` is the current level's
-//     description lines (joined by line breaks) from
-//     the catalogue of the map in use (`LevelData` desert, `IndustryLevelData`
-//     industry); `Constants::leveltime` gets every level's `Time_Limit` (by level - 1)
-//     and `GUI_Controller::time_Limit` the current level's;
-//   - every other mode, or a level the catalogue lacks (logged): the briefing is
-//     `Hint` and the current level's entry of `leveltime` is `TimeLimit`.
-// Every frame while the mission is being played, it advances the mission
-// controller's countdown (`Timer`, once per frame): after Play (`GUI_Controller`'s
-// `start` cleared), not while `GUI_Controller::gameover` or `pause` is set, not while
-// game time stands still, and not once the kill target has been reached (the 3 s
-// before the completion menu). When the countdown has opened the failure menu the
-// clock stops for good (`GUI_Controller::MissionFailed`).
-//
-// Content:
-//   {"type": "MissionSetup", "LevelData": {"asset": "LevelManager"},
-//    "IndustryLevelData": {"asset": "LevelManagerIndustry"},
-//    "Hint": "Hunt 5 animals before the time runs out", "TimeLimit": 180}
+// Brings the level being played into a hunting mission: its briefing and time limit
+// (from the catalogue of the map in use in Story mode, from its own fields in the
+// others) and the running clock. One per mission scene. Details: docs/game.md
+// ("Component notes").
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"

@@ -1,25 +1,7 @@
 #pragma once
-// The mission scene's set-up of the first-person modes: one per scene.
-//
-// When created it sets the run's play mode to the scene's own (`CurrentMode`
-// replaces whatever the menus chose), switches the environment `enviro` on, becomes
-// `This`, and arms the weapon rack `wapon`: child k of the rack carries gun k, and
-// gun k is owned exactly when the stored "Ar" + k holds k (an absent key reads 0, so
-// gun 0 is always owned; a stored 2 under "Ar1" leaves gun 1 unowned). The rack
-// then carries the weapon the shop left shown (`Constants::currentcar`) when it is
-// owned, and otherwise selects the first owned gun itself.
-//
-// Two bonuses are available to content (the game's code calls neither): `Addhealth`
-// adds hit points to `fpsplayer` with no cap (above the kit's maximum too), and
-// `AddAmmo` adds spare rounds to every owned gun of the rack.
-//
-// Missing references (no environment, rack or player) and rack children without a
-// gun are content errors: logged, and the rest of the set-up still happens.
-//
-// Content:
-//   {"type": "EnviroActive", "enviro": "@Environment", "wapon": "@Player/Rack",
-//    "fpsplayer": "@Player", "CurrentMode": "FreeHunting"}
-//   bonuses: {"target": "@Setup", "component": "EnviroActive", "method": "AddAmmo", "arg": 3}
+// The mission scene's set-up of the first-person modes, one per scene: the scene's
+// play mode, its environment, and the weapon rack armed with the owned guns. Two
+// bonuses for content (`Addhealth`, `AddAmmo`). Details: docs/game.md ("Component notes").
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"

@@ -1,25 +1,7 @@
 #pragma once
-// A self-contained health-and-mana panel: two values with their maximums, each shown
-// as a bar, a globe and a "current/maximum" text, with regeneration and short popup
-// messages through `PopupText::Instance`. Only its demonstration panel (`Demo`)
-// drives it; it is not connected to the player's hit points.
-//
-// Values: `TakeDamage` / `UseMana` take the amount off, and a result below 1 becomes
-// exactly 0; `HealDamage` / `RestoreMana` / regeneration never go above the maximum.
-// `SetMaxHealth(p)` / `SetMaxMana(p)` raise the maximum by p per cent, truncated to a
-// whole number (p may be negative); the current value is kept. A maximum never goes
-// below 0, so the current values can never be pushed below 0 by regeneration.
-//
-// Regeneration: while `Regenerate` is set, every `regenUpdateInterval` seconds of
-// game time health and mana grow by `regen` (with `GodMode`, to their maximum).
-//
-// Gauges: each gauge image is shifted inside its mask by the filled fraction of its
-// own size: a bar along x (full at 0, empty at -width), a globe along y (full at 0,
-// empty at -height). A maximum of 0 shows an empty gauge. Unset gauge references
-// are a content error, logged once on the first frame; the others still work.
-//
-// Content: {"type": "HealthSystem", "currentHealthBar": "@Panel/HealthMask/Bar#Image",
-//           "healthText": "@Panel/HealthText#Text", ..., "regen": 0.1}
+// A self-contained health-and-mana panel (bars, globes, texts, regeneration, popup
+// messages), driven only by the `Demo` panel and not by the player's hit points.
+// Details: docs/game.md ("Component notes").
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"

@@ -1,30 +1,7 @@
 #pragma once
-// The advertising controller, reached through its static `instance` (the first one
-// created; later ones leave it unchanged). It wraps the video-ad network
-// (engine/kit/ad_service.h): after the remote configuration check `Initads` keeps the
-// controller across scene loads, initialises the network and shows the banner at the
-// top centre once the network is ready. Menus ask it for an interstitial at
-// transitions and for a rewarded video on request; a rewarded video watched to the
-// end pays 50 into "score".
-//
-// Switches (component settings): `IsVideoAdsEnabled` turns the video-ad network on;
-// `IsDisplayAdsEnabled` selects the display-ad network, and while it is on no video
-// advert of any kind is shown. The display-ad network itself is only held as
-// settings here (an app id and three ad-unit ids, test ids by default;
-// `DisplayAdsTesting` puts the test ids back at `Initads`): the game never requests
-// an advert from it.
-//
-// The video-ad network's game id is the build setting `ad_game_id` unless `gameId`
-// is set on the component.
-//
-// Coin displays after a reward: every loaded component whose type offers
-// `ReloadCoins` is asked to refresh (the main menus of both modes and the weapon
-// shop); with none loaded the refresh is skipped, and a display that fails is
-// ignored. The reward is stored first, so it is never lost to a display.
-//
-// The network's events arrive on the main thread in the ad service's frame start;
-// they keep coming while the game clock is stopped, because the service runs on
-// unscaled time.
+// The advertising controller over the video-ad network (engine/kit/ad_service.h),
+// reached through its static `instance`: banner, interstitials at transitions and a
+// rewarded video that pays 50 into "score". Details: docs/game.md ("Component notes").
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"

@@ -1,31 +1,8 @@
 #pragma once
-// Remote configuration. `ApiCaller` lives in the start-up scene: the scene's content
-// calls `GameConfigInit` (restore the cached record) and `GenerateRequest` (fetch a
-// fresh one). After every fetch, answered or not, the configured version is compared
-// with the app's own: equal or empty starts the advertising controller (`Initads`),
-// otherwise the update popup shows and the controller starts when it is dismissed.
-// Adverts start exactly once per fetch.
-//
-// The request is a GET of <config_base_url>Read_Config.php?uname=...&pword=... with
-// the build settings' user name and password, both percent-encoded. The address is
-// never logged with its password.
-//
-// What is applied: only a 2xx answer whose records all read cleanly
-// (services/config_answer.h); every record of it replaces `jsd` and is cached in
-// turn. A failed fetch, another status or an unusable body is one warning naming
-// the address, and the record in use stays as it was (restored, or the scene's).
-//
-// The advertising switches: once the record has come from the service or from the
-// cache, its four flags are set on the controller just before it starts, so a
-// failed fetch starts adverts as the last answer said. With neither (a first start
-// offline) the controller keeps the switches the scene gave it.
-//
-// Lifetime: the splash leaves the start-up scene after two seconds, whatever the
-// fetch is doing. A fetch in progress therefore keeps this caller, its popup and the
-// advertising controller over scene loads, so a slow answer (up to the web client's
-// time-out) is still applied and decided on in the next scene; they stay for the
-// run. A caller destroyed while its fetch is pending still starts the adverts from
-// the record it holds, with a warning.
+// The remote configuration, in the start-up scene: restores the cached record,
+// fetches a fresh one (the password never reaches the log), then starts the adverts
+// or shows the update popup. It outlives the splash while a fetch is pending.
+// Details: docs/game.md ("Component notes").
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"

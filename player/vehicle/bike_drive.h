@@ -1,24 +1,7 @@
 #pragma once
-// Riding the vehicle: the controls and the motion the course rules (`playercontrol`)
-// leave to the vehicle. Nothing else moves it or fills `Constants::bikespeed` and
-// `Constants::accel`, which the riding sounds follow.
-//
-// On a course, "Vertical" (W / S, the arrows, the left half of a touch screen)
-// throttles and brakes, then reverses slowly; "Horizontal" (A / D) steers, the more
-// the faster the vehicle goes. With no throttle it coasts to a stop. On the endless
-// road (`ride_along`) the vehicle sits on the runner that carries it forward and
-// "Horizontal" moves it across the road, within `lane_half_width` of the runner.
-//
-// The vehicle carries a kinematic body: it moves by its transform and follows the
-// ground its wheels find (a ramp lifts it, a step drops it). Without ground under
-// any wheel it falls; below `fall_limit` it has left the course, and that crashes
-// the ride like a hurdle does (`playercontrol`'s crash: slow motion, then the fail
-// menu). After a crash (`Constants::hurdle`) the controls are dead and the vehicle
-// rolls to a stop. Game time drives everything, so slow motion and a stopped clock
-// slow and stop the ride.
-//
-// Content: {"type": "BikeDrive", "wheels": ["@bike1/FrontWheel#WheelCollider",
-//           "@bike1/RearWheel#WheelCollider"], "top_speed": 16}
+// Riding the vehicle: throttle and steering on a course, side steps on the endless
+// road, a kinematic body that follows the ground its wheels find; it alone fills
+// `Constants::bikespeed` and `Constants::accel`. Details: docs/game.md ("Component notes").
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"

@@ -1,42 +1,9 @@
 #pragma once
-// The course rules of the vehicle-riding levels, on the player's vehicle.
-//
-// Riding: the front wheel's ground contact reacts to tiles (they drop 1 s later),
-// bombs (fire, slow motion, failure) and hurdles; the vehicle's trigger counts
-// checkpoints (each re-armed 1 s after it is taken), ends the course in the parking
-// zone once enough checkpoints are behind, and reacts to hurdles, falling trees,
-// birds and flip triggers; running into a hurdle crashes it. The riding and
-// free-wheeling sounds follow `Constants::bikespeed` and `Constants::accel`.
-//
-// In sub-mode 2 (stored "Mode") the first frame builds the checkpoint list from the
-// children of the course instance "Level0<currentlevel>(Clone)" and hides all but the
-// first; each checkpoint taken shows the next one. A ride with no checkpoints at all
-// (the endless road) needs no course instance.
-//
-// Robustness (the course is content, so nothing here may take the ride down):
-// - A ground contact reacts once when it begins, not again in every frame it lasts:
-//   a wheel resting on a bomb makes one fire effect and schedules one failure menu,
-//   so a frozen crash (time scale 0 after the menu) neither piles up fire effects
-//   nor delayed calls. A tile likewise schedules one drop per contact.
-// - One level-end menu per course: once the clear or the fail menu has been created,
-//   later due calls of either do nothing (a crash that also reaches the parking, or a
-//   parking entered twice, would otherwise stack menus and pay the reward twice).
-// - Missing content (no course instance, fewer children than checkpoints, fewer than
-//   three bird calls, no fire template, no text) is logged and that step skipped.
-//
-// - A ride starts clean: when the controller is created, the crash, falling-tree and
-//   wheelie flags and the checkpoint count of an earlier ride are cleared (nothing
-//   else resets them, and a crash left set would circle the camera around the next
-//   ride from its start, a count left over would open the parking at once).
-//
-// Riding progress: every course cleared adds 1 to the stored "unlocklevels1", which
-// the vehicle main menu reads to unlock its endless buttons (after 6 and 11 clears).
-//
-// The twins differ only in the menu-template manager that creates the level-end
-// menus: `playercontrol` uses `UIManager`, `SniperMode::playercontrol` uses
-// `SniperMode::UIManager`.
-//
-// Content: {"type": "playercontrol", "fl": "@bike1/FrontWheel#WheelCollider", ...}
+// The course rules of the vehicle-riding levels, on the player's vehicle: what its
+// wheel and trigger meet (tiles, bombs, hurdles, checkpoints, the parking, birds,
+// flip triggers), the riding sounds and the one level-end menu of a course. The
+// twins differ only in the menu manager that opens that menu. Details: docs/game.md
+// ("Component notes").
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
