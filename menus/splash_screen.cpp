@@ -1,4 +1,4 @@
-#include "state/splash_screen.h"
+#include "menus/splash_screen.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"

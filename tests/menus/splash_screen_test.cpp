@@ -8,8 +8,8 @@
 #include "engine/prefs/pref_store.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "menus/splash_screen.h"
 #include "state/pref_keys.h"
-#include "state/splash_screen.h"
 #include "tests/support/harness.h"
 
 #include <gtest/gtest.h>
