@@ -45,7 +45,7 @@ void AttachAI::attackEffect()
     auto* player = bitten->game_object().get_component<engine::FirstPersonPlayer>();
     if (!player) {
         GameLog::error(*this, bitten->game_object().path() +
-                           " is tagged \"Player\" but has no first-person player to bite");
+                           " is tagged \"" + Tags::Player + "\" but has no first-person player to bite");
         return;
     }
     player->apply_damage(bite_damage, &transform(), true);

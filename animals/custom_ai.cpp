@@ -49,7 +49,7 @@ void CustomAI::on_first_frame()
     if (Player)
         transform().look_at(Player->transform().position());
     else
-        GameLog::error(*this, "no object tagged \"Player\"; the predator cannot tell when it has passed the player");
+        GameLog::error(*this, std::string("no object tagged \"") + Tags::Player + "\"; the predator cannot tell when it has passed the player");
 }
 
 void CustomAI::on_frame()

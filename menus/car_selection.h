@@ -6,7 +6,7 @@
 // takes the price from "score". The shown item lives in `Constants::currentcar`
 // only (it chooses the vehicle of the runner levels); the shop stores no selection.
 //
-// The models are the children of the scene object tagged "cars", found on the first
+// The models are the children of the scene object tagged `Tags::cars`, found on the first
 // frame; `acc`, `ObjButtons`, `carsprice` and `Names` are content with one entry per
 // model. A list that is too short, a missing label or button, or an index outside
 // the row is a content error: it is logged and the shop goes on with what it has,

@@ -16,11 +16,11 @@ namespace internal_menus {
 template <class Menus>
 class GameModeBase : public engine::Behaviour {
 public:
-    // Level set 1: "Menus/LevelSelection".
+    // Level set 1: `MenuTemplates::LevelSelection`.
     void Mode1();
-    // Level set 2: "Menus/LevelSelection1".
+    // Level set 2: `MenuTemplates::LevelSelection1`.
     void Mode2();
-    // "Menus/MainMenu", without a click.
+    // `MenuTemplates::MainMenu`, without a click.
     void Back();
 
 private:

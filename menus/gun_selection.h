@@ -1,5 +1,5 @@
 #pragma once
-// The weapon shop ("WeaponSelection" scene): between the mode or level choice and
+// The weapon shop (`Scenes::WeaponSelection` scene): between the mode or level choice and
 // the mission. It shows one weapon at a time, sells weapons for coins ("score"),
 // lets the player continue only with an owned weapon and then opens the mission
 // scene named by `GUI_Controller::SceneToLoad`.

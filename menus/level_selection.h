@@ -39,8 +39,8 @@ public:
     // Builds the list and marks the open levels.
     void on_first_frame() override;
 
-    // true: the desert map (missions in "Desert Hunting"); false: the industry map
-    // ("Free Hunting"). Reloads the active scene, which rebuilds the list.
+    // true: the desert map (missions in `Scenes::DesertHunting`); false: the industry map
+    // (`Scenes::FreeHunting`). Reloads the active scene, which rebuilds the list.
     void SetModes(bool b);
     // Highlights level `levelno` (from 1) and records it as the current level.
     // Loads no scene.

@@ -113,9 +113,9 @@ void MainMenuOps::start_music_and_canvas()
     if (engine::GameObject* music = engine::find_with_tag(Tags::menumusic)) {
         bgmusic = music->get_component<engine::AudioSource>();
         if (!bgmusic)
-            GameLog::error(*this, "the object tagged 'menumusic' has no audio source");
+            GameLog::error(*this, std::string("the object tagged '") + Tags::menumusic + "' has no audio source");
     } else {
-        GameLog::error(*this, "no active object tagged 'menumusic'");
+        GameLog::error(*this, std::string("no active object tagged '") + Tags::menumusic + "'");
     }
 
     if (auto* canvas = game_object().get_component<engine::Canvas>())

@@ -66,7 +66,7 @@ enum class MenuKind { VehicleRunner, Hunting };
 template <class Menus, MenuKind Kind>
 class MainMenuBase : public MainMenuOps {
 public:
-    // Opens the settings panel ("Menus/Settings").
+    // Opens the settings panel (`MenuTemplates::Settings`).
     void OpenSettings() { Menus::InstantitatePrefab(MenuTemplates::Settings); }
     void settings() { click(); }
     void quit() { click(); }
@@ -82,7 +82,7 @@ public:
 protected:
     // The button sound of the scene's menu manager.
     void click();
-    // The full-screen loading overlay ("Menus/Loading").
+    // The full-screen loading overlay (`MenuTemplates::Loading`).
     static void loading() { Menus::InstantitatePrefab(MenuTemplates::Loading); }
 };
 
@@ -99,7 +99,7 @@ public:
 
     void on_first_frame() override;
 
-    // Opens the level list ("Menus/LevelSelection") in place of this menu.
+    // Opens the level list (`MenuTemplates::LevelSelection`) in place of this menu.
     void missionSelection();
     // Loads build index 2 in the play mode already chosen.
     void PlayEndlessMode();

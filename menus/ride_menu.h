@@ -11,7 +11,7 @@
 //   with the loading overlay and the click, loading the riding scene;
 // - `Ride()`, beside the item shop's continue: the course chosen last, in `Story`;
 // - `Endless()`, beside the endless button: `EndlessRunning`;
-// - `Hunting()`: the hunting main menu "MainMenuSniper", with the overlay and the click.
+// - `Hunting()`: the hunting main menu `Scenes::MainMenuSniper`, with the overlay and the click.
 
 #include "engine/core/component.h"
 #include "state/content_names.h"

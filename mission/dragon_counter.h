@@ -1,5 +1,5 @@
 #pragma once
-// Opens the mission-complete menu: "Menus/Gameover", filled by its
+// Opens the mission-complete menu: `MenuTemplates::Gameover`, filled by its
 // `LevelCompleteCall`.
 
 #include "engine/core/component.h"

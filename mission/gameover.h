@@ -1,13 +1,13 @@
 #pragma once
 // The end-of-mission menus. One component, `Gameover`, serves both outcomes of the
-// "Menus/Gameover" template: `LevelCompleteCall` ("Mission Complete": reward,
+// `MenuTemplates::Gameover` template: `LevelCompleteCall` ("Mission Complete": reward,
 // unlock progress, next-level button) and `LevelFailedCall` ("Mission Failed": the
 // kills made). Whoever instantiates the template calls one of them right away,
 // before the menu's first frame. On its first frame the menu stops game time; the
 // time scale stays 0 after its buttons load a scene, whose components set it back.
 //
 // `SniperMode::LevelClearMenu` and `SniperMode::LevelFailMenu` are the same menu
-// with another first-frame step ("Menus/LevelClearMenu", "Menus/LevelFailMenu").
+// with another first-frame step (`MenuTemplates::LevelClearMenu`, `MenuTemplates::LevelFailMenu`).
 //
 // The next level comes from the catalogue of the map being played (`LevelData` for
 // the desert, `IndustryLevelData` for the industry map; mission/level_maps.h). After

@@ -1,5 +1,5 @@
 #pragma once
-// The pause menu ("Menus/PauseMenu"), opened by the HUD's pause button and the
+// The pause menu (`MenuTemplates::PauseMenu`), opened by the HUD's pause button and the
 // player rig's pause input. While it is open game time stands still and the
 // mission clock is stopped.
 

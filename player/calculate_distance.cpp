@@ -42,7 +42,7 @@ void calculateDistance::on_first_frame()
     if (!distancetext)
         GameLog::error(*this, "no Text on this object to show the distance on");
     if (!player)
-        GameLog::error(*this, "no object tagged \"Player\" to measure");
+        GameLog::error(*this, std::string("no object tagged \"") + Tags::Player + "\" to measure");
 }
 
 void calculateDistance::on_frame()

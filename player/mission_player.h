@@ -4,7 +4,7 @@
 //
 // Death: when a hit leaves the hit points below 1 (the kit runs this once per fall;
 // a hit while already below 1 runs nothing), the kit's own death effects run (the
-// death sound, the player stops), then the end-of-mission menu "Menus/Gameover" is
+// death sound, the player stops), then the end-of-mission menu `MenuTemplates::Gameover` is
 // instantiated and `Gameover::LevelFailedCall` is called on it: "Mission Failed".
 // The player does not restart the level; the menu's buttons do. A missing template
 // or a template without `Gameover` is logged; the player stays dead.

@@ -5,7 +5,7 @@
 // Every frame, when the kit's pause input went down (the player's `pause_button`),
 // or the Escape key went down while the active scene is not "MainMenu", and the menu
 // this rig opened last no longer exists (or it never opened one), it instantiates
-// "Menus/PauseMenu" and remembers it. While that menu exists further presses open
+// `MenuTemplates::PauseMenu` and remembers it. While that menu exists further presses open
 // nothing; once the menu is destroyed (resumed, left) the next press opens a new one.
 //
 // Without a kit player on its object, it reads the touch-input button "Pause", the

@@ -1,6 +1,6 @@
 #pragma once
 // An arrow pointing at the next checkpoint: every frame it turns its forward axis
-// toward the active object tagged "checkpoint". While there is none it keeps the
+// toward the active object tagged `Tags::checkpoint`. While there is none it keeps the
 // direction it had.
 //
 // Twins: `lookcheckpoint` and `SniperMode::lookcheckpoint` behave the same.

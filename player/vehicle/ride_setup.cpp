@@ -56,7 +56,7 @@ void RideSetup::StartRide()
     onRideStart.invoke();
     engine::GameObject* vehicle = engine::find_with_tag(Tags::Player);
     if (!vehicle) {
-        GameLog::error(*this, "no vehicle (an object tagged \"Player\") to ride");
+        GameLog::error(*this, std::string("no vehicle (an object tagged \"") + Tags::Player + "\") to ride");
         return;
     }
     if (m_endless)
