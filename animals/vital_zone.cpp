@@ -5,6 +5,7 @@
 #include "engine/core/reflection.h"
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
+#include "state/game_log.h"
 
 #include <glm/geometric.hpp>
 
@@ -69,8 +70,7 @@ bool VitalZone::figures(const std::string& zone, Strike& out)
 void VitalZone::on_first_frame()
 {
     if (!find_zone(Zone))
-        engine::Log::error("VitalZone on '" + game_object().path() + "': '" + Zone +
-                           "' is not a zone (heart, lungs, head, body, legs); it counts as the body");
+        GameLog::error(*this, "'" + Zone + "' is not a zone (heart, lungs, head, body, legs); it counts as the body");
 }
 
 VitalZone::Strike VitalZone::strike() const
