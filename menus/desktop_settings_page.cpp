@@ -9,6 +9,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "state/content_names.h"
+#include "state/game_log.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,7 +51,7 @@ engine::DesktopSettings* settings()
     if (!s) {
         static bool warned = false;
         if (!warned)
-            engine::Log::warning("display and controls page: the engine has no desktop settings; nothing is shown or changed");
+            GameLog::warning("display and controls page", "the engine has no desktop settings; nothing is shown or changed");
         warned = true;
     }
     return s;
