@@ -107,8 +107,17 @@ PrefStore::PrefStore(const std::filesystem::path& path) : m_path(path)
 
 PrefStore::~PrefStore() { close(); }
 
+RecordTable& PrefStore::records(const std::string& name, int version, std::vector<RecordColumn> columns)
+{
+    auto it = m_tables.find(name);
+    if (it == m_tables.end())
+        it = m_tables.emplace(name, std::make_unique<RecordTable>(*this, name, version, std::move(columns))).first;
+    return *it->second;
+}
+
 void PrefStore::close()
 {
+    m_tables.clear(); // their statements go before the database
     if (m_upsert)
         sqlite3_finalize(m_upsert);
     m_upsert = nullptr;

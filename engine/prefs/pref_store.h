@@ -29,9 +29,12 @@
 
 #include "engine/core/service.h"
 #include "engine/core/service_registry.h"
+#include "engine/prefs/record_table.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -74,7 +77,14 @@ public:
     const std::filesystem::path& moved_aside_to() const { return m_moved_aside; }
     bool persistent() const { return m_db && m_path != ":memory:"; }
 
+    // The table of records `name` in this store's database (record_table.h), opened
+    // the first time it is asked for and kept until the store closes; later calls
+    // return the same table whatever they pass.
+    RecordTable& records(const std::string& name, int version, std::vector<RecordColumn> columns);
+
 private:
+    friend class RecordTable;
+
     using Value = std::variant<int32_t, float, std::string>;
     struct KeyHash {
         using is_transparent = void;
@@ -93,6 +103,7 @@ private:
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_upsert = nullptr;
     std::unordered_map<std::string, Value, KeyHash, std::equal_to<>> m_cache;
+    std::map<std::string, std::unique_ptr<RecordTable>, std::less<>> m_tables;
 };
 
 // The current engine's store, for game code. With no engine or no store installed,
