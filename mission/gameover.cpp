@@ -27,6 +27,7 @@ ENGINE_REGISTER(Gameover, "Gameover")
     r.field("Reward", &Gameover::Reward);
     r.field("TotalKilled", &Gameover::TotalKilled);
     r.field("NextButton", &Gameover::NextButton);
+    r.field("onComplete", &Gameover::onComplete);
     r.method("Next", &Gameover::Next);
     r.method("MainMenu", &Gameover::MainMenu);
     r.method("OpenSettings", &Gameover::OpenSettings);
@@ -91,6 +92,7 @@ void Gameover::LevelCompleteCall()
 
     pay_reward();
     set_text(*this, TotalKilled, std::to_string(Constants::currentlevel));
+    onComplete.invoke();
 }
 
 void Gameover::LevelFailedCall()

@@ -19,6 +19,7 @@
 // its outcome is only logged.
 
 #include "engine/core/component.h"
+#include "engine/core/event.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 #include "state/content_names.h"
@@ -39,6 +40,9 @@ public:
     engine::Ref<engine::Text> Reward;            // reward paid, in decimal
     engine::Ref<engine::Text> TotalKilled;       // kill figure, in decimal
     engine::Ref<engine::GameObject> NextButton;  // shown on completion
+    // Raised at the end of `LevelCompleteCall`, for what the menu adds to a
+    // completion (its star rating).
+    engine::Event onComplete;
 
     // First-frame operation: stops game time and uploads the kill record.
     void on_first_frame() override;

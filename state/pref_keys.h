@@ -33,6 +33,7 @@ inline constexpr const char* Mode = "Mode";                       // int: vehicl
 inline constexpr const char* music = "music";                 // int 0/1; readers check it exists
 inline constexpr const char* Sound = "Sound";                 // int; readers check it exists
 inline constexpr const char* SlowMo = "Slow-Mo";              // int 0/1; the settings' second toggle
+inline constexpr const char* KillCam = "KillCam";             // int 0/1: kill cam replays; absent reads as on
 inline constexpr const char* sensitivity = "sensitivity";     // float: look sensitivity
 inline constexpr const char* privacy = "privacy";             // int: menus' privacy notice accepted
 inline constexpr const char* privacypolicy = "privacypolicy"; // int: vehicle template's notice accepted

@@ -27,6 +27,9 @@ namespace StarRating {
 // extra star.
 int stars(const StarRule& rule, int kills, int rounds, float seconds, float time_limit);
 
+// The name ratings and trophies give a level map: "industry" or "desert".
+inline const char* map_name(bool industry) { return industry ? "industry" : "desert"; }
+
 // Keeps the rating of one completion of `level` (from 1) of `map` ("desert",
 // "industry"). False (warned) when the figures cannot be a rating.
 bool record(const std::string& map, int32_t level, int stars, float accuracy, float seconds);

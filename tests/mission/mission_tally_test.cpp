@@ -1,0 +1,117 @@
+// The mission's tally and the completion menu's stars, on the shipped desert
+// mission: rounds, kills and the clock from Play to the last kill make the rating
+// the menu shows and the level list keeps.
+#include "engine/core/game_object.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/kit/gun.h"
+#include "engine/ui/image.h"
+#include "mission/gameover.h"
+#include "mission/hunted_character.h"
+#include "mission/mission_stars.h"
+#include "mission/mission_tally.h"
+#include "state/constants.h"
+#include "state/star_rating.h"
+#include "tests/support/harness.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MissionTallyTest : public ::testing::Test {
+protected:
+    test::Harness game = test::Harness::boot({.content = "content", .seed = 3, .values = {{"device.memory_mb", "4096"}}});
+
+    void start_level(int level, GamePlayMode mode = GamePlayMode::Story)
+    {
+        Constants::currentlevel = level;
+        Constants::CurrentSelectedMode = mode;
+        game.load_scene("Desert Hunting");
+        game.step();
+        ASSERT_TRUE(game.click("Canvas/Instructions/Play"));
+        game.run_for(3.2); // the first stags come out
+    }
+
+    engine::WeaponRack& rack() { return *game.find("Player/Eye/Rack")->get_component<engine::WeaponRack>(); }
+
+    // Fires `misses` rounds into the sky, then kills every animal the level asks for.
+    void hunt(int misses)
+    {
+        engine::Transform& eye = game.find("Player/Eye")->transform();
+        for (int i = 0; i < misses; ++i) {
+            eye.look_at(eye.position() + glm::vec3(0.0f, 10.0f, 1.0f));
+            while (!rack().fire())
+                game.step();
+            game.step();
+        }
+        for (int frame = 0; frame < 3000 && Constants::EnemyCounter > 0; ++frame) {
+            HuntedCharacter* target = nullptr;
+            for (auto* animal : engine::find_all<HuntedCharacter>())
+                if (!animal->is_dead())
+                    target = animal;
+            if (target) {
+                eye.look_at(target->transform().position());
+                rack().fire();
+            }
+            game.step();
+        }
+        ASSERT_EQ(Constants::EnemyCounter, 0);
+    }
+
+    // A part of the completion menu, shown or not.
+    engine::GameObject& part(const std::string& path)
+    {
+        return game.find("Gameover")->transform().find(path)->game_object();
+    }
+
+    Gameover* completion_menu()
+    {
+        game.run_for(3.5);
+        auto menus = engine::find_all<Gameover>();
+        return menus.size() == 1 ? menus.front() : nullptr;
+    }
+};
+
+TEST_F(MissionTallyTest, TheRatingIsShownOnTheCompletionMenuAndKept)
+{
+    ASSERT_NO_FATAL_FAILURE(start_level(1));
+    ASSERT_NO_FATAL_FAILURE(hunt(0));
+    MissionTally* tally = MissionTally::current.get();
+    ASSERT_NE(tally, nullptr);
+    EXPECT_EQ(tally->kills(), 2);
+    EXPECT_GE(tally->rounds(), 2);
+    EXPECT_GT(tally->seconds(), 3.0f);
+
+    Gameover* menu = completion_menu();
+    ASSERT_NE(menu, nullptr);
+    const int stars = StarRating::best("desert", 1);
+    EXPECT_EQ(stars, StarRating::stars({}, tally->kills(), tally->rounds(), tally->seconds(), 150.0f));
+    EXPECT_TRUE(part("Panel/Stars").active_self());
+    const auto* lit = part("Panel/Stars/One").get_component<engine::Image>();
+    EXPECT_EQ(lit->color(), MissionStars().Earned);
+    EXPECT_EQ(game.error_count(), 0u);
+}
+
+TEST_F(MissionTallyTest, MissedRoundsCostTheAccuracyStar)
+{
+    ASSERT_NO_FATAL_FAILURE(start_level(1));
+    ASSERT_NO_FATAL_FAILURE(hunt(4)); // 2 kills for at least 6 rounds
+    MissionTally* tally = MissionTally::current.get();
+    EXPECT_GE(tally->rounds(), 6);
+    ASSERT_NE(completion_menu(), nullptr);
+    EXPECT_EQ(StarRating::best("desert", 1), tally->seconds() <= 75.0f ? 2 : 1);
+    const auto* third = part("Panel/Stars/Three").get_component<engine::Image>();
+    EXPECT_EQ(third->color(), MissionStars().Unearned);
+}
+
+TEST_F(MissionTallyTest, AContractHasNoLevelToRate)
+{
+    ASSERT_NO_FATAL_FAILURE(start_level(1, GamePlayMode::ContractKilling));
+    ASSERT_NO_FATAL_FAILURE(hunt(0));
+    ASSERT_NE(completion_menu(), nullptr);
+    EXPECT_FALSE(part("Panel/Stars").active_self()) << "no stars on the contract's menu";
+    EXPECT_EQ(StarRating::best("desert", 1), 0);
+}
+
+} // namespace
