@@ -7,11 +7,14 @@
 #include "engine/core/world.h"
 #include "engine/kit/gun.h"
 #include "mission/gui_controller.h"
+#include "mission/kill_facts.h"
 #include "mission/level_maps.h"
 #include "mission/mission_setup.h"
 #include "state/constants.h"
+#include "state/trophy_table.h"
 
 #include <algorithm>
+#include <ctime>
 
 engine::Ref<MissionTally> MissionTally::current;
 ENGINE_STATICS(MissionTally::current);
@@ -22,7 +25,32 @@ ENGINE_REGISTER(MissionTally, "MissionTally")
     r.field("StarTimeShare", &MissionTally::StarTimeShare);
 }
 
-void MissionTally::on_create() { current = this; }
+namespace {
+
+void keep_trophy(const KillFacts& kill)
+{
+    Trophy t;
+    t.animal = kill.animal;
+    t.zone = kill.zone;
+    t.distance = kill.distance;
+    t.weapon = kill.weapon;
+    if (Constants::CurrentSelectedMode == GamePlayMode::Story && kill.level > 0) {
+        t.map = StarRating::map_name(LevelMaps::industry_in_use());
+        t.level = kill.level;
+    } else {
+        t.map = kill.scene;
+    }
+    t.time = static_cast<int64_t>(std::time(nullptr));
+    TrophyTable::record(t);
+}
+
+} // namespace
+
+void MissionTally::on_create()
+{
+    current = this;
+    KillFeed::listen(*this, keep_trophy);
+}
 
 void MissionTally::on_frame()
 {

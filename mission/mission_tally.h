@@ -1,9 +1,13 @@
 #pragma once
-// The mission's tally for its star rating: rounds fired by the player's guns,
-// animals killed and seconds of mission clock, counted while the mission is being
-// played (`MissionSetup::mission_running`: from Play to the last kill, not while
-// paused). One per hunting mission scene that rates its levels; a scene without
-// one rates nothing.
+// The mission's tally: every kill goes into the trophy book (state/trophy_table.h)
+// as it is published (mission/kill_facts.h), and the star rating counts rounds
+// fired by the player's guns, animals killed and seconds of mission clock while the
+// mission is being played (`MissionSetup::mission_running`: from Play to the last
+// kill, not while paused). One per hunting mission scene; a scene without one keeps
+// no trophies and rates nothing.
+//
+// A kill in the story mode is kept with its map ("desert", "industry") and level;
+// in the other modes with the mission scene's name and level 0.
 //
 // `rate_completion()` is asked by the completion menu (mission/mission_stars.h):
 // in the story mode it rates the level being played (state/star_rating.h) on the

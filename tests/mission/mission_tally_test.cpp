@@ -1,4 +1,4 @@
-// The mission's tally and the completion menu's stars, on the shipped desert
+// The mission's tally (the trophy book's kills) and the completion menu's stars, on the shipped desert
 // mission: rounds, kills and the clock from Play to the last kill make the rating
 // the menu shows and the level list keeps.
 #include "engine/core/game_object.h"
@@ -13,6 +13,7 @@
 #include "mission/mission_tally.h"
 #include "state/constants.h"
 #include "state/star_rating.h"
+#include "state/trophy_table.h"
 #include "tests/support/harness.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +83,16 @@ TEST_F(MissionTallyTest, TheRatingIsShownOnTheCompletionMenuAndKept)
     EXPECT_EQ(tally->kills(), 2);
     EXPECT_GE(tally->rounds(), 2);
     EXPECT_GT(tally->seconds(), 3.0f);
+    // Each kill is in the trophy book with its map, level and shot.
+    const std::vector<Trophy> kept = TrophyTable::all();
+    ASSERT_EQ(kept.size(), 2u);
+    for (const Trophy& t : kept) {
+        EXPECT_FALSE(t.animal.empty());
+        EXPECT_EQ(t.map, "desert");
+        EXPECT_EQ(t.level, 1);
+        EXPECT_GT(t.distance, 0.0f);
+        EXPECT_FALSE(t.weapon.empty());
+    }
 
     Gameover* menu = completion_menu();
     ASSERT_NE(menu, nullptr);
