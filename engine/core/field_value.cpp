@@ -49,11 +49,8 @@ void decode_bindings(std::vector<DecodedBinding>& out, const Json& j, ArgKind dy
     for (size_t i = 0; i < j.size(); ++i) {
         PrefixedContext inner(ctx, index_prefix(i));
         const Json& b = j[i];
-        if (!b.is_object() || !b.contains("target") || !b.contains("component") || !b.contains("method") ||
-            !b["component"].is_string() || !b["method"].is_string()) {
-            inner.error("a binding is {\"target\": \"@Path\", \"component\": \"Type\", \"method\": \"Name\"}, got " + quote(b));
+        if (!binding_shape(b, inner))
             continue;
-        }
         DecodedBinding binding;
         std::string unused;
         if (!decode_object_reference(b["target"], binding.target, unused, inner))

@@ -260,6 +260,15 @@ bool read_record(const TypeInfo& type, void* self, const Json& j, ContentContext
     return ok;
 }
 
+bool binding_shape(const Json& b, ContentContext& ctx)
+{
+    if (b.is_object() && b.contains("target") && b.contains("component") && b.contains("method") && b["component"].is_string() &&
+        b["method"].is_string())
+        return true;
+    ctx.error("a binding is {\"target\": \"@Path\", \"component\": \"Type\", \"method\": \"Name\"}, got " + quote(b));
+    return false;
+}
+
 bool read_bindings(std::vector<EventBinding>& out, const Json& j, ArgKind dynamic_arg, ContentContext& ctx)
 {
     if (!j.is_array()) {
@@ -271,9 +280,7 @@ bool read_bindings(std::vector<EventBinding>& out, const Json& j, ArgKind dynami
     for (size_t i = 0; i < j.size(); ++i) {
         PrefixedContext inner(ctx, index_prefix(i));
         const Json& b = j[i];
-        if (!b.is_object() || !b.contains("target") || !b.contains("component") || !b.contains("method") ||
-            !b["component"].is_string() || !b["method"].is_string()) {
-            inner.error("a binding is {\"target\": \"@Path\", \"component\": \"Type\", \"method\": \"Name\"}, got " + quote(b));
+        if (!binding_shape(b, inner)) {
             ok = false;
             continue;
         }

@@ -121,6 +121,9 @@ bool read_arg(const Json& j, Arg& out, ContentContext& ctx);
 // "@Path#Type" -> the object, and the component type name after '#' (may be empty).
 GameObject* read_object_reference(const Json& j, std::string& component_type, ContentContext& ctx);
 bool read_record(const TypeInfo& type, void* self, const Json& j, ContentContext& ctx);
+// Whether `b` is shaped like one binding ({"target", "component": a string,
+// "method": a string}); reports what a binding is when not.
+bool binding_shape(const Json& b, ContentContext& ctx);
 bool read_bindings(std::vector<EventBinding>& out, const Json& j, ArgKind dynamic_arg, ContentContext& ctx);
 // "[3]: ", the prefix of an error about a list element.
 std::string index_prefix(size_t index);
