@@ -26,6 +26,11 @@ void links(Bot& bot);
 void vital_shot(Bot& bot);
 void wind(Bot& bot);
 void alarm(Bot& bot);
+void kill_cam(Bot& bot);
+// The trophies journey is two games on one data folder: the second starts after the
+// first was closed.
+void trophies(Bot& bot);
+void trophies_after_restart(Bot& bot);
 } // namespace journeys
 
 } // namespace autoplay

@@ -29,6 +29,11 @@ using JourneyFn = void (*)(Bot&);
 struct Journey {
     const char* name;
     JourneyFn play;
+    // Played after the game has been closed and started again on the same data
+    // folder (a second fresh game); null for a journey of one game.
+    JourneyFn after_restart = nullptr;
+    // The journey watches kill cams, which the bot's games otherwise leave out.
+    bool kill_cam = false;
 };
 
 const std::vector<Journey>& journey_table()
@@ -52,6 +57,8 @@ const std::vector<Journey>& journey_table()
         {"vital-shot", &journeys::vital_shot},
         {"wind", &journeys::wind},
         {"alarm", &journeys::alarm},
+        {"kill-cam", &journeys::kill_cam, nullptr, true},
+        {"trophies", &journeys::trophies, &journeys::trophies_after_restart},
     };
     return list;
 }
@@ -223,14 +230,16 @@ Result run_journey(const std::string& name, const Options& options)
 {
     Result result;
     result.journey = name;
-    JourneyFn play = nullptr;
+    const Journey* journey = nullptr;
     for (auto& j : journey_table())
         if (name == j.name)
-            play = j.play;
+            journey = &j;
 
     Transcript transcript(options.out);
     const std::filesystem::path data_dir = make_data_dir();
-    {
+    // One game on the data folder; `restarted` when an earlier game of the journey
+    // used it (and was closed: its engine, services and statics are gone).
+    auto run_game = [&](JourneyFn play, bool restarted) {
         // A freshly started game.
         engine::reset_statics();
         engine::Log::clear_sinks();
@@ -250,6 +259,8 @@ Result run_journey(const std::string& name, const Options& options)
                          {"device.name", "autoplay"},      {"device.id", "autoplay"},
                          {"settings.config_base_url", "offline:"}, {"settings.record_base_url", "offline:"},
                          {"settings.update_page_url", "offline:update"}};
+        if (journey && journey->kill_cam)
+            config.values["game.kill_cam"] = "on";
         engine::install_services(engine, config);
         auto library = std::make_unique<engine::ContentLibrary>(options.content_root);
         auto* lib = library.get();
@@ -269,6 +280,8 @@ Result run_journey(const std::string& name, const Options& options)
             try {
                 if (!play)
                     throw StepFailed("no journey named '" + name + "'");
+                if (restarted)
+                    bot.note("the game was closed and starts again on the same data folder");
                 if (lib->build_list().empty())
                     throw StepFailed("no scenes in " + options.content_root.string() + "/build.json");
                 if (!engine.scenes().load_now(lib->build_list().front()))
@@ -302,6 +315,11 @@ Result run_journey(const std::string& name, const Options& options)
         result.scene = engine.scenes().active_scene_name();
         result.coins = engine::Prefs::get_int("score");
         result.progress = progress_keys();
+    };
+    run_game(journey ? journey->play : nullptr, false);
+    if (result.ok && journey && journey->after_restart) {
+        result.ok = false;
+        run_game(journey->after_restart, true);
     }
     engine::Log::clear_sinks();
     std::error_code ec;

@@ -94,7 +94,11 @@ INSTANTIATE_TEST_SUITE_P(Shipped, Journey,
                              // A shot blown past a stag, then one held into the wind.
                              JourneyCase{"wind", "MainMenu", any, ""},
                              // One shot into the sand sends the stags running.
-                             JourneyCase{"alarm", "MainMenu", 500, ""}),
+                             JourneyCase{"alarm", "MainMenu", 500, ""},
+                             // The heart shot replayed and skipped: the same pay as vital-shot.
+                             JourneyCase{"kill-cam", "MainMenu", 528, "TotalKilled:1"},
+                             // A won level, then the trophy screen of a restarted game.
+                             JourneyCase{"trophies", "MainMenuSniper", paid, "UnlockLeveld:1"}),
                          [](const auto& info) {
                              std::string name = info.param.journey;
                              for (char& ch : name)
