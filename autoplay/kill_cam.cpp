@@ -24,7 +24,7 @@ void kill_cam(Bot& bot)
     bot.wait_until("the kill cam replays the shot", replaying, 10);
     bot.check("the replay names the heart shot", bot.shows_text("Heart shot, "), bot.describe_screen());
     bot.check("the HUD is out of the way", !bot.shows_text("RANGE"));
-    bot.idle(40, "watch the round fly");
+    bot.idle(120, "watch the round fly to the stag and the stag fall");
     bot.check("the replay is still on", replaying());
     bot.press("Skip");
     bot.wait_until("back in the hunt", [&] { return !replaying() && bot.in_play() && bot.shows_text("RANGE"); });

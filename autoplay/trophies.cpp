@@ -1,5 +1,6 @@
 // Trophies: the trophy screen starts empty, a won mission's kills are on it after
-// the game has been closed and started again on the same data folder.
+// the game has been closed and started again on the same data folder, and the level
+// list shows the won level's stars.
 #include "autoplay/bot.h"
 #include "autoplay/journeys.h"
 #include "autoplay/steps.h"
@@ -38,7 +39,8 @@ void trophies_after_restart(Bot& bot)
     bot.check("the stags are on it", bot.shows_text("Stag: "));
     bot.check("the longest shot is named", bot.shows_text("Longest shot: ") && !bot.shows_text("none yet"));
     bot.press("Close");
-    bot.wait_button("Story Hunt");
+    // The won level's button carries its stars in the level list.
+    steps::to_level_list(bot, "Desert");
 }
 
 } // namespace autoplay::journeys

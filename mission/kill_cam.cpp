@@ -65,9 +65,9 @@ constexpr float ride_behind = 1.2f;
 constexpr float ride_above = 0.25f;
 // Where it stands to watch the impact (metres from the point struck) and how far it
 // turns round it meanwhile, in degrees.
-constexpr float watch_back = 4.0f;
-constexpr float watch_side = 2.5f;
-constexpr float watch_above = 1.2f;
+constexpr float watch_back = 6.5f;
+constexpr float watch_side = 4.0f;
+constexpr float watch_above = 1.5f;
 constexpr float watch_turn_degrees = 35.0f;
 
 // The point at `share` (0..1) of the path's length.

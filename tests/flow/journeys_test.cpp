@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Shipped, Journey,
                              // The heart shot replayed and skipped: the same pay as vital-shot.
                              JourneyCase{"kill-cam", "MainMenu", 528, "TotalKilled:1"},
                              // A won level, then the trophy screen of a restarted game.
-                             JourneyCase{"trophies", "MainMenuSniper", paid, "UnlockLeveld:1"}),
+                             JourneyCase{"trophies", "LevelSelection", paid, "UnlockLeveld:1"}),
                          [](const auto& info) {
                              std::string name = info.param.journey;
                              for (char& ch : name)
