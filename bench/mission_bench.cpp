@@ -10,7 +10,9 @@
 //     bench: cold_start ms=...
 //
 // - ms_per_frame: a frame of game and engine work at 1/60 s, load excluded, after a
-//   warm-up of two seconds (the routes under way, the first reactions out).
+//   warm-up of two seconds (the routes under way, the first reactions out). Each
+//   frame goes through the device input as the window's does (its start of frame,
+//   and the pointer's mode asked after it), with the player standing still.
 // - load_ms: putting the herd into the loaded scene (the templates instantiated, the
 //   routes made and handed over, every agent placed on the navigation mesh).
 // - peak_rss_mb: the process's peak resident memory, scene and herd included.
@@ -34,6 +36,7 @@
 #include "engine/core/service_registry.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/input/device_input.h"
 #include "engine/kit/first_person_player.h"
 #include "engine/navigation/navigation.h"
 #include "engine/ui/button.h"
@@ -177,14 +180,21 @@ std::optional<MissionFigures> run_mission(int animals)
     int frames = animals >= 10000 ? 60 : animals >= 1000 ? 240 : 600;
     if (const char* wanted = std::getenv("HUNT_BENCH_MISSION_FRAMES"); wanted && std::atoi(wanted) > 0)
         frames = std::atoi(wanted);
-    for (int f = 0; f < warm_up; ++f)
+    engine::DeviceInput device(engine);
+    bool captured = false;
+    auto frame = [&] {
+        device.begin_frame({1280.0f, 720.0f});
         engine.step();
+        captured = device.pointer_captured();
+    };
+    for (int f = 0; f < warm_up; ++f)
+        frame();
     const double start = bench::now_seconds();
     for (int f = 0; f < frames; ++f)
-        engine.step();
+        frame();
     const double seconds = bench::now_seconds() - start;
-    if (engine.time().scale() <= 0.0f || engine.scenes().active_scene_name() != mission_scene)
-        return std::nullopt; // the mission ended or paused: the figure would not be play
+    if (!captured || engine.time().scale() <= 0.0f || engine.scenes().active_scene_name() != mission_scene)
+        return std::nullopt; // the mission ended or paused, or a menu is up: the figure would not be play
     return MissionFigures{seconds * 1e3 / frames, load_seconds * 1e3, peak_rss_mb()};
 }
 
