@@ -73,7 +73,9 @@ void MissionTally::count()
         m_kills += m_counter - Constants::EnemyCounter;
     m_counter = Constants::EnemyCounter;
 
-    for (engine::Gun* gun : engine::find_all<engine::Gun>()) {
+    for (engine::Gun* gun : engine::Gun::all()) {
+        if (!gun->game_object().active_in_hierarchy())
+            continue;
         auto seen = std::find_if(m_guns.begin(), m_guns.end(), [&](const auto& g) { return g.first.get() == gun; });
         if (seen == m_guns.end()) {
             // A gun first seen now (taken from the rack): it fired nothing while put away.

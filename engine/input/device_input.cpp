@@ -144,7 +144,9 @@ void DeviceInput::release_after_frame(Key key)
 
 bool DeviceInput::player_running() const
 {
-    for (FirstPersonPlayer* p : m_engine.find_all<FirstPersonPlayer>())
+    // The kit's own list, not a walk over every component: this is asked several
+    // times a frame, and a herd is thousands of components.
+    for (FirstPersonPlayer* p : FirstPersonPlayer::all())
         if (p->is_active_and_enabled())
             return true;
     return false;

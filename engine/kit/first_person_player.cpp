@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/guard.h"
+#include "engine/core/instance_list.h"
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
 #include "engine/kit/touch_input.h"
@@ -36,6 +37,10 @@ ENGINE_REGISTER(FirstPersonPlayer, "FirstPersonPlayer")
     r.field("onDeath", &FirstPersonPlayer::onDeath);
     r.method("add_hit_points", &FirstPersonPlayer::add_hit_points);
 }
+
+FirstPersonPlayer::FirstPersonPlayer() { InstanceList<FirstPersonPlayer>::add(*this); }
+
+const std::vector<FirstPersonPlayer*>& FirstPersonPlayer::all() { return InstanceList<FirstPersonPlayer>::live(); }
 
 void FirstPersonPlayer::apply_damage(float amount, Transform* attacker, bool melee)
 {

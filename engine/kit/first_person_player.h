@@ -41,6 +41,8 @@ class Transform;
 
 class FirstPersonPlayer : public Behaviour {
 public:
+    FirstPersonPlayer();
+
     float hit_points = 100.0f;
     float max_hit_points = 100.0f;
     float regeneration_rate = 2.0f;  // hit points per second
@@ -82,6 +84,9 @@ public:
     // after the kit's.
     void on_first_frame() final;
     void on_frame() final;
+
+    // Every player that exists (on active objects or not), in creation order.
+    static const std::vector<FirstPersonPlayer*>& all();
 
 protected:
     virtual void on_player_first_frame() { }

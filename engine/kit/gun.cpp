@@ -6,6 +6,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/instance_list.h"
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
 #include "engine/media/audio.h"
@@ -42,6 +43,10 @@ ENGINE_REGISTER(Gun, "Gun")
     r.method("set_aiming", &Gun::set_aiming);
     r.method("add_spare_ammo", &Gun::add_spare_ammo);
 }
+
+Gun::Gun() { InstanceList<Gun>::add(*this); }
+
+const std::vector<Gun*>& Gun::all() { return InstanceList<Gun>::live(); }
 
 ENGINE_REGISTER(WeaponRack, "WeaponRack")
 {

@@ -41,6 +41,8 @@ struct Ballistics;
 
 class Gun final : public Behaviour {
 public:
+    Gun();
+
     bool owned = false;
     float damage = 50.0f;
     float range = 1000.0f;      // metres
@@ -117,6 +119,10 @@ public:
 
     // The camera this gun aims with (see above); null when there is none.
     Camera* aiming_camera() const;
+
+    // Every gun that exists (on active objects or not), in creation order, for the
+    // per-frame watchers of shots (the mission's tally) that must not walk the world.
+    static const std::vector<Gun*>& all();
 
     void on_frame() override;
     void on_disable() override;

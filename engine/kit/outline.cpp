@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/instance_list.h"
 #include "engine/core/reflection.h"
 #include "engine/media/material.h"
 
@@ -13,32 +14,9 @@ ENGINE_REGISTER(Outline, "Outline")
     r.field("width", &Outline::width);
 }
 
-namespace {
-// Ids of every outline made; dead ones are pruned when listed.
-std::vector<ObjectId>& outline_ids()
-{
-    static std::vector<ObjectId> ids;
-    return ids;
-}
-} // namespace
+void Outline::on_create() { InstanceList<Outline>::add(*this); }
 
-void Outline::on_create() { outline_ids().push_back(id()); }
-
-const std::vector<Outline*>& Outline::all()
-{
-    static std::vector<Outline*> out;
-    out.clear();
-    auto& ids = outline_ids();
-    auto& table = internal::ObjectTable::instance();
-    size_t kept = 0;
-    for (ObjectId id : ids)
-        if (auto* o = static_cast<Outline*>(table.get(id))) {
-            ids[kept++] = id;
-            out.push_back(o);
-        }
-    ids.resize(kept);
-    return out;
-}
+const std::vector<Outline*>& Outline::all() { return InstanceList<Outline>::live(); }
 
 ENGINE_REGISTER(OutlineEffect, "OutlineEffect") { r.base<CameraEffect>(); }
 

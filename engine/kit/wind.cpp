@@ -1,6 +1,6 @@
 #include "engine/kit/wind.h"
 
-#include "engine/core/engine.h"
+#include "engine/core/instance_list.h"
 #include "engine/core/reflection.h"
 
 #include <glm/trigonometric.hpp>
@@ -15,6 +15,8 @@ ENGINE_REGISTER(Wind, "Wind")
     r.field("from_degrees", &Wind::from_degrees);
 }
 
+Wind::Wind() { InstanceList<Wind>::add(*this); }
+
 glm::vec3 Wind::velocity() const
 {
     if (!(speed > 0.0f) || !std::isfinite(speed) || !std::isfinite(from_degrees))
@@ -26,10 +28,7 @@ glm::vec3 Wind::velocity() const
 
 const Wind* Wind::current()
 {
-    Engine* engine = Engine::current_or_null();
-    if (!engine)
-        return nullptr;
-    for (const Wind* w : engine->find_all<Wind>())
+    for (const Wind* w : InstanceList<Wind>::live())
         if (w->is_active_and_enabled())
             return w;
     return nullptr;

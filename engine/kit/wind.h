@@ -17,6 +17,8 @@ namespace engine {
 
 class Wind final : public Behaviour {
 public:
+    Wind();
+
     // Metres per second; 0 or less is calm.
     float speed = 0.0f;
     float from_degrees = 0.0f;

@@ -290,7 +290,7 @@ void DesktopSettings::frame_start()
     if (!e)
         return;
     Camera* camera = nullptr;
-    for (FirstPersonPlayer* p : e->find_all<FirstPersonPlayer>()) {
+    for (FirstPersonPlayer* p : FirstPersonPlayer::all()) {
         if (!p->is_active_and_enabled())
             continue;
         if (Transform* view = p->view.get())

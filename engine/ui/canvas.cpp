@@ -1,6 +1,7 @@
 #include "engine/ui/canvas.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/instance_list.h"
 
 namespace engine {
 
@@ -12,6 +13,10 @@ void Canvas::reflect(TypeBuilder<Canvas>& r)
     r.field("sort_order", &Canvas::m_sort_order);
     r.field("play_hud", &Canvas::m_play_hud);
 }
+
+Canvas::Canvas() { InstanceList<Canvas>::add(*this); }
+
+const std::vector<Canvas*>& Canvas::all() { return InstanceList<Canvas>::live(); }
 
 bool Canvas::is_root() const
 {

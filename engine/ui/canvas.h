@@ -13,10 +13,17 @@
 #include "engine/core/reflection.h"
 #include "engine/media/camera.h"
 
+#include <vector>
+
 namespace engine {
 
 class Canvas final : public Component {
 public:
+    Canvas();
+
+    // Every canvas that exists (on active objects or not), in the order made.
+    static const std::vector<Canvas*>& all();
+
     // The camera the canvas is drawn with; empty draws it over the screen. Both
     // draw on top of the scene in the desktop front end, which has one view.
     Camera* render_camera() const { return m_render_camera.get(); }

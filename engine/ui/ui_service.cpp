@@ -144,8 +144,10 @@ void UiService::scene_unloading()
 std::vector<Canvas*> UiService::canvases_in_draw_order() const
 {
     std::vector<Canvas*> out;
-    for (Canvas* c : m_engine.find_all<Canvas>())
-        if (c->enabled() && c->is_root())
+    // The canvases' own list, not a walk over every component: the pointer's mode
+    // asks for this several times a frame.
+    for (Canvas* c : Canvas::all())
+        if (c->enabled() && c->game_object().active_in_hierarchy() && !c->game_object().destroy_requested() && c->is_root())
             out.push_back(c);
     std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sort_order() < b->sort_order(); });
     return out;
