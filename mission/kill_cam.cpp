@@ -194,7 +194,6 @@ void KillCam::on_frame()
         return;
     }
     if (engine::TouchInput::key_down(engine::Key::Space) || engine::TouchInput::key_down(engine::Key::Enter) ||
-        engine::TouchInput::key_down(engine::Key::Escape) ||
         engine::TouchInput::button_down("Fire")) {
         Skip();
         return;

@@ -41,7 +41,7 @@ public:
     void on_frame() override;
     void on_disable() override;
 
-    // Ends the replay at once (the overlay's Skip button, a key).
+    // Ends the replay at once (the overlay's Skip button; Space, Enter and the fire action do too).
     void Skip();
     bool playing() const { return m_playing; }
 

@@ -143,7 +143,7 @@ TEST(KillCam, TakesTheViewAndHoldsThePlayerUntilAClickOnSkip)
     EXPECT_EQ(game.error_count(), 0u);
 }
 
-TEST(KillCam, EndsByItselfOrOnAKeyAndTheMissionClockOnlySlows)
+TEST(KillCam, EndsByItselfOnAKeyOrAPauseAndTheMissionClockOnlySlows)
 {
     auto game = boot();
     const int before = GUI_Controller::This->timeCount;
@@ -157,8 +157,8 @@ TEST(KillCam, EndsByItselfOrOnAKeyAndTheMissionClockOnlySlows)
     // Three real seconds at a fifth of the pace: the clock lost at most one second.
     EXPECT_GE(GUI_Controller::This->timeCount, before - 1);
 
-    // Space, Enter and Escape skip it (Escape does not open the pause menu on the way).
-    for (engine::Key key : {engine::Key::Space, engine::Key::Enter, engine::Key::Escape}) {
+    // Space and Enter skip it.
+    for (engine::Key key : {engine::Key::Space, engine::Key::Enter}) {
         replay(game, kill("lungs", 30.0f));
         ASSERT_TRUE(cam().playing());
         game.key(key);
@@ -167,7 +167,17 @@ TEST(KillCam, EndsByItselfOrOnAKeyAndTheMissionClockOnlySlows)
         EXPECT_FLOAT_EQ(engine::Time::scale(), 1.0f);
         EXPECT_TRUE(hud_drawn(game));
     }
-    EXPECT_FALSE(GUI_Controller::pause);
+
+    // Escape opens the pause menu as ever: the replay is over and the pause keeps its stop.
+    replay(game, kill("lungs", 30.0f));
+    ASSERT_TRUE(cam().playing());
+    game.key(engine::Key::Escape);
+    game.step(3);
+    EXPECT_FALSE(cam().playing());
+    EXPECT_FLOAT_EQ(engine::Time::scale(), 0.0f);
+    EXPECT_NE(engine::Camera::main(), cam().View.get());
+    EXPECT_TRUE(hud_drawn(game));
+    EXPECT_TRUE(game.find("Player")->get_component<engine::FirstPersonPlayer>()->enabled());
 }
 
 TEST(KillCam, AReplayOfTheLastKillGivesWayToTheEndMenu)
@@ -197,6 +207,32 @@ TEST(KillCam, AReplayOfTheLastKillGivesWayToTheEndMenu)
     EXPECT_FALSE(cam().playing());
     EXPECT_TRUE(hud_drawn(game));
     EXPECT_NE(engine::Camera::main(), cam().View.get());
+    EXPECT_EQ(game.error_count(), 0u);
+}
+
+TEST(KillCam, ASlowDeathTheKillSetOffEndsWithTheReplay)
+{
+    auto game = boot();
+    cam().LongRange = 0.0f; // the kill below comes from no gun, at no distance
+    HuntedCharacter* stag = nullptr;
+    ASSERT_TRUE(game.step_until([&] {
+        for (auto* animal : engine::find_all<HuntedCharacter>())
+            if (!animal->is_dead())
+                stag = animal;
+        return stag != nullptr;
+    }));
+    // The kill's own slow death (the Slow-Mo setting) is longer than the replay.
+    stag->slow_motion_chance = 1.0f;
+    stag->slow_motion_seconds = 5.0f;
+    stag->apply_damage(1000.0f);
+    game.step();
+    ASSERT_TRUE(cam().playing());
+    EXPECT_FLOAT_EQ(engine::Time::scale(), 0.2f);
+    game.run_for(cam().FlightSeconds + cam().ImpactSeconds + 0.1);
+    EXPECT_FALSE(cam().playing());
+    EXPECT_FLOAT_EQ(engine::Time::scale(), 1.0f);
+    game.run_for(3.0); // past the slow death's end: nothing puts its pace back
+    EXPECT_FLOAT_EQ(engine::Time::scale(), 1.0f);
     EXPECT_EQ(game.error_count(), 0u);
 }
 
