@@ -29,7 +29,8 @@ namespace {
 
 enum class Asked { Yes, No };
 
-test::Harness boot(Asked asked = Asked::Yes)
+// The first story level of a hunting scene, Play pressed.
+test::Harness boot(Asked asked = Asked::Yes, const std::string& scene = "Desert Hunting")
 {
     std::map<std::string, std::string> values{{"device.memory_mb", "4096"}};
     if (asked == Asked::Yes)
@@ -37,7 +38,9 @@ test::Harness boot(Asked asked = Asked::Yes)
     auto game = test::Harness::boot({.content = "content", .seed = 3, .values = values});
     Constants::currentlevel = 1;
     Constants::CurrentSelectedMode = GamePlayMode::Story;
-    game.load_scene("Desert Hunting");
+    if (scene != "Desert Hunting")
+        Constants::Key_ModeSelection = Constants::Key_LevelLockIndustry;
+    game.load_scene(scene);
     game.step();
     EXPECT_TRUE(game.click("Canvas/Instructions/Play"));
     game.run_for(0.5);
@@ -141,6 +144,25 @@ TEST(KillCam, TakesTheViewAndHoldsThePlayerUntilAClickOnSkip)
     EXPECT_TRUE(game.find("Player")->get_component<engine::FirstPersonPlayer>()->enabled());
     EXPECT_TRUE(rack.enabled());
     EXPECT_EQ(game.error_count(), 0u);
+}
+
+TEST(KillCam, BothHuntingScenesReplayWithTheirHudAway)
+{
+    for (const char* scene : {"Desert Hunting", "Free Hunting"}) {
+        SCOPED_TRACE(scene);
+        auto game = boot(Asked::Yes, scene);
+        engine::Camera* eye = engine::Camera::main();
+        replay(game, kill("heart", 80.0f));
+        ASSERT_TRUE(cam().playing());
+        EXPECT_EQ(engine::Camera::main(), cam().View.get());
+        EXPECT_FALSE(hud_drawn(game));
+        EXPECT_TRUE(game.click("KillCam/Overlay/Skip"));
+        game.step();
+        EXPECT_FALSE(cam().playing());
+        EXPECT_EQ(engine::Camera::main(), eye);
+        EXPECT_TRUE(hud_drawn(game));
+        EXPECT_EQ(game.error_count(), 0u);
+    }
 }
 
 TEST(KillCam, EndsByItselfOnAKeyOrAPauseAndTheMissionClockOnlySlows)
