@@ -142,6 +142,7 @@ GameObject* ContentBuilder::create_in(const ObjectDesc& desc, Transform* parent,
         if (!c.fields.empty())
             m_pending.push_back({component, &c.fields, &scope, path});
     }
+    object.transform().reserve_children(desc.children.size());
     for (auto& child : desc.children)
         create_in(child, &object.transform(), scope, path, false);
     return &object;

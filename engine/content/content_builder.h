@@ -25,7 +25,12 @@ class Transform;
 
 class ContentBuilder {
 public:
-    explicit ContentBuilder(ContentLibrary& library) : m_library(library) { }
+    explicit ContentBuilder(ContentLibrary& library) : m_library(library)
+    {
+        // Enough for a template of a few dozen objects without growing on the way.
+        m_pending.reserve(initial_room);
+        m_paths.reserve(initial_room);
+    }
 
     // Creates the objects of `desc` (and of the templates it instances) under
     // `parent`, inactive. `file` names the file `desc` came from.
@@ -39,6 +44,8 @@ public:
     std::string path_text(int32_t node) const;
 
 private:
+    static constexpr size_t initial_room = 32;
+
     // The objects a reference in one file can name: that file's roots.
     // Both view what is built (its file name and descriptions outlive the build), so
     // an instance's scope copies no text.

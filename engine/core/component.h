@@ -10,17 +10,21 @@
 // Per-frame work is opt-in: a behaviour joins the list of a per-frame hook only when
 // its class overrides that hook (detected at compile time by `hook_mask<T>()`).
 
+#include "engine/core/guard.h"
 #include "engine/core/hook.h"
 #include "engine/core/object.h"
+#include "engine/core/object_pool.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine_handle.h"
 #include "engine/core/type_info.h"
 
 #include <cassert>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace engine {
 
@@ -54,6 +58,10 @@ std::string code_method_name(std::string_view signature);
 void start_code_routine(Object& self, Routine (*make)(Object&));
 
 // The one description of a method named in code, made on its first use.
+// A per-frame hook run over a stretch of a hook list (see `HookRuns` below).
+using HookRun = size_t (*)(std::vector<Behaviour*>& list, size_t at, size_t count);
+struct HookRuns;
+
 template <auto Method>
 const MethodInfo& code_method()
 {
@@ -89,6 +97,17 @@ public:
     template <class T>
     T* get_component() const;
 
+    // The behaviour this component is, or null for passive data; without a cast.
+    Behaviour* as_behaviour();
+
+    // Components live in the object pool (object_pool.h): a herd's components of
+    // one class sit side by side, and making and freeing one skips the general
+    // allocator.
+    static void* operator new(size_t bytes) { return internal::pool_allocate(bytes); }
+    static void operator delete(void* block, size_t bytes) noexcept { internal::pool_free(block, bytes); }
+    static void* operator new(size_t bytes, std::align_val_t align) { return ::operator new(bytes, align); }
+    static void operator delete(void* block, std::align_val_t align) noexcept { ::operator delete(block, align); }
+
     // Lifecycle moments.
     virtual void on_create() { }
     virtual void on_enable() { }
@@ -110,10 +129,13 @@ private:
     bool m_created = false;
     bool m_running = false; // enabled and active, with on_enable delivered
     bool m_destroy_requested = false;
+    bool m_is_behaviour = false; // set by Behaviour's constructor
 };
 
 class Behaviour : public Component {
 public:
+    Behaviour() { m_is_behaviour = true; }
+
     // Per-frame moments (see the frame order in engine.h).
     virtual void on_first_frame() { }
     virtual void on_frame() { }
@@ -168,6 +190,10 @@ public:
     void stop_all_routines();
 
     bool started() const { return m_started; }
+    // How the engine runs this behaviour's class's per-frame hooks; null for a
+    // behaviour not made by `make_component` (then each call goes through the
+    // virtual hook).
+    const internal::HookRuns* hook_runs() const { return m_hook_runs; }
 
 private:
     friend class Engine;
@@ -179,10 +205,13 @@ private:
     bool call_pending(const MethodInfo& method) const;
 
     uint32_t m_hooks = 0;
+    const internal::HookRuns* m_hook_runs = nullptr;
     int32_t m_hook_slot[static_cast<int>(Hook::Count)] = {-1, -1, -1, -1};
     bool m_started = false;
     bool m_start_queued = false;
 };
+
+inline Behaviour* Component::as_behaviour() { return m_is_behaviour ? static_cast<Behaviour*>(this) : nullptr; }
 
 // Bit mask of the per-frame hooks that `T` overrides.
 template <class T>
@@ -202,14 +231,100 @@ constexpr uint32_t hook_mask()
     return mask;
 }
 
+namespace internal {
+
+// The per-frame hooks of one class, run without a virtual call. A hook list keeps
+// the order behaviours started in; where several behaviours of one class follow
+// each other (a herd made from one template), the engine hands the whole stretch to
+// their class's run, which calls the hook by its qualified name, so the compiler can
+// inline it into the loop. The run stops at the first behaviour of another class
+// and returns where it stopped; holes (null) and behaviours before their first frame
+// are passed over exactly as the engine's own walk does.
+struct HookRuns {
+    HookRun frame = nullptr;
+    HookRun physics_step = nullptr;
+    HookRun after_frame = nullptr;
+};
+
+// Logs what a hook threw, naming the behaviour and the moment (engine.cpp).
+void report_hook_exception(Behaviour& behaviour, Hook hook);
+
+template <class T>
+struct HookRunsOf {
+    static const HookRuns runs;
+};
+
+template <class T, Hook H>
+void call_hook(T& t)
+{
+    // A class that hides its override (private) is called through the virtual hook.
+    if constexpr (H == Hook::Frame) {
+        if constexpr (requires { t.T::on_frame(); })
+            t.T::on_frame();
+        else
+            static_cast<Behaviour&>(t).on_frame();
+    } else if constexpr (H == Hook::PhysicsStep) {
+        if constexpr (requires { t.T::on_physics_step(); })
+            t.T::on_physics_step();
+        else
+            static_cast<Behaviour&>(t).on_physics_step();
+    } else {
+        if constexpr (requires { t.T::after_frame(); })
+            t.T::after_frame();
+        else
+            static_cast<Behaviour&>(t).after_frame();
+    }
+}
+
+template <class T, Hook H>
+size_t run_hook_of(std::vector<Behaviour*>& list, size_t at, size_t count)
+{
+    const HookRuns* mine = &HookRunsOf<T>::runs;
+    // Indexed, never iterated: a hook may start behaviours, which grows the list.
+    for (; at < count; ++at) {
+        Behaviour* b = list[at];
+        if (!b)
+            continue;
+        if (b->hook_runs() != mine)
+            break;
+        if (!b->started())
+            continue;
+        try {
+            call_hook<T, H>(static_cast<T&>(*b));
+        } catch (...) {
+            report_hook_exception(*b, H);
+        }
+    }
+    return at;
+}
+
+template <class T, Hook H>
+constexpr HookRun hook_run_for()
+{
+    if constexpr ((hook_mask<T>() & (1u << static_cast<uint32_t>(H))) != 0)
+        return &run_hook_of<T, H>;
+    else
+        return nullptr;
+}
+
+template <class T>
+const HookRuns HookRunsOf<T>::runs = {hook_run_for<T, Hook::Frame>(), hook_run_for<T, Hook::PhysicsStep>(),
+                                      hook_run_for<T, Hook::AfterFrame>()};
+
+} // namespace internal
+
 // Creates a component of type `T`, ready to be attached to an object.
 template <class T>
 std::unique_ptr<T> make_component()
 {
     static_assert(std::is_base_of_v<Component, T>, "components derive from engine::Component");
     auto component = std::make_unique<T>();
-    if constexpr (std::is_base_of_v<Behaviour, T>)
-        static_cast<Behaviour&>(*component).m_hooks = hook_mask<T>();
+    if constexpr (std::is_base_of_v<Behaviour, T>) {
+        auto& b = static_cast<Behaviour&>(*component);
+        b.m_hooks = hook_mask<T>();
+        if constexpr (hook_mask<T>() != 0)
+            b.m_hook_runs = &internal::HookRunsOf<T>::runs;
+    }
     return component;
 }
 

@@ -83,21 +83,56 @@ void Engine::run_first_frames()
     }
 }
 
-template <void (Behaviour::*Method)()>
-static void walk(std::vector<Behaviour*>& list, const char* moment)
+void internal::report_hook_exception(Behaviour& behaviour, Hook hook)
+{
+    switch (hook) {
+    case Hook::Frame:
+        report_exception(&behaviour, "frame");
+        break;
+    case Hook::PhysicsStep:
+        report_exception(&behaviour, "physics step");
+        break;
+    case Hook::AfterFrame:
+        report_exception(&behaviour, "after frame");
+        break;
+    default:
+        report_exception(&behaviour, "hook");
+        break;
+    }
+}
+
+template <Hook H, void (Behaviour::*Method)()>
+static void walk(std::vector<Behaviour*>& list)
 {
     // By index over the count at the start: behaviours that join during the walk
-    // wait for their first frame, and those that leave are null holes.
+    // wait for their first frame, and those that leave are null holes. Stretches of
+    // one class go to that class's own run (component.h), which calls the hook
+    // without a virtual call.
     const size_t count = list.size();
-    for (size_t i = 0; i < count; ++i) {
+    size_t i = 0;
+    while (i < count) {
         Behaviour* b = list[i];
-        if (!b || !b->started())
+        if (!b) {
+            ++i;
             continue;
-        try {
-            (b->*Method)();
-        } catch (...) {
-            report_exception(b, moment);
         }
+        if (const internal::HookRuns* runs = b->hook_runs()) {
+            const internal::HookRun run = H == Hook::Frame         ? runs->frame
+                                          : H == Hook::PhysicsStep ? runs->physics_step
+                                                                   : runs->after_frame;
+            if (run) {
+                i = run(list, i, count);
+                continue;
+            }
+        }
+        if (b->started()) {
+            try {
+                (b->*Method)();
+            } catch (...) {
+                internal::report_hook_exception(*b, H);
+            }
+        }
+        ++i;
     }
 }
 
@@ -106,13 +141,13 @@ void Engine::run_hook(Hook hook)
     auto& list = m_hooks[static_cast<size_t>(hook)];
     switch (hook) {
     case Hook::Frame:
-        walk<&Behaviour::on_frame>(list, "frame");
+        walk<Hook::Frame, &Behaviour::on_frame>(list);
         break;
     case Hook::PhysicsStep:
-        walk<&Behaviour::on_physics_step>(list, "physics step");
+        walk<Hook::PhysicsStep, &Behaviour::on_physics_step>(list);
         break;
     case Hook::AfterFrame:
-        walk<&Behaviour::after_frame>(list, "after frame");
+        walk<Hook::AfterFrame, &Behaviour::after_frame>(list);
         break;
     default:
         break;
@@ -283,7 +318,7 @@ void Engine::destroy_component_now(Component& component)
 {
     if (component.m_running)
         stop_running(component);
-    if (auto* b = dynamic_cast<Behaviour*>(&component))
+    if (auto* b = component.as_behaviour())
         m_routines.stop_all(*b);
     if (component.m_created) {
         component.m_created = false;
@@ -393,7 +428,7 @@ void Engine::on_active_changed(GameObject& object, bool active)
             Component* c = components[i].get();
             if (c->m_running)
                 stop_running(*c);
-            if (auto* b = dynamic_cast<Behaviour*>(c))
+            if (auto* b = c->as_behaviour())
                 m_routines.stop_all(*b);
         }
     }
@@ -422,7 +457,7 @@ void Engine::attach_started(Component& component)
 void Engine::start_running(Component& component)
 {
     component.m_running = true;
-    if (auto* b = dynamic_cast<Behaviour*>(&component)) {
+    if (auto* b = component.as_behaviour()) {
         for (size_t h = 0; h < static_cast<size_t>(Hook::Count); ++h)
             if (b->m_hooks & (1u << h)) {
                 b->m_hook_slot[h] = static_cast<int32_t>(m_hooks[h].size());
@@ -439,7 +474,7 @@ void Engine::start_running(Component& component)
 void Engine::stop_running(Component& component)
 {
     component.m_running = false;
-    if (auto* b = dynamic_cast<Behaviour*>(&component))
+    if (auto* b = component.as_behaviour())
         for (size_t h = 0; h < static_cast<size_t>(Hook::Count); ++h)
             if (int32_t slot = b->m_hook_slot[h]; slot >= 0) {
                 m_hooks[h][static_cast<size_t>(slot)] = nullptr;

@@ -9,8 +9,11 @@ namespace engine {
 
 GameObject::GameObject(Engine& engine, std::string name) : m_engine(&engine), m_name(std::move(name))
 {
+    static const TypeInfo* const transform_type = TypeRegistry::instance().find<Transform>();
+    // Room for the transform and the few components most objects carry, in one go.
+    m_components.reserve(4);
     auto transform = make_component<Transform>();
-    transform->m_type = TypeRegistry::instance().find<Transform>();
+    transform->m_type = transform_type;
     transform->m_object = this;
     transform->m_transform = transform.get();
     m_transform = transform.get();
@@ -59,10 +62,10 @@ Component* GameObject::add_component(const TypeInfo& type)
     if (type.kind() != TypeKind::Component)
         return nullptr;
     std::unique_ptr<Object> created = type.create();
-    auto* component = dynamic_cast<Component*>(created.get());
-    if (!component)
-        return nullptr;
-    created.release();
+    if (!created)
+        return nullptr; // an abstract type
+    // Registration gives the component kind only to classes derived from Component.
+    auto* component = static_cast<Component*>(created.release());
     component->m_type = &type;
     return &attach(std::unique_ptr<Component>(component));
 }

@@ -79,6 +79,10 @@ public:
     // that has one, with the optional argument. Returns how many were called.
     int send_message(std::string_view method, const Arg& arg = {});
 
+    // Scene objects live in the object pool beside components (object_pool.h).
+    static void* operator new(size_t bytes) { return internal::pool_allocate(bytes); }
+    static void operator delete(void* block, size_t bytes) noexcept { internal::pool_free(block, bytes); }
+
     // "Root/Child/Leaf".
     std::string path() const;
     std::string describe() const override { return path(); }
@@ -114,7 +118,9 @@ template <class T>
 T& GameObject::add_component()
 {
     auto component = make_component<T>();
-    component->m_type = TypeRegistry::instance().find<T>();
+    // Looked up once per class: the registry is complete before any object exists.
+    static const TypeInfo* const type = TypeRegistry::instance().find<T>();
+    component->m_type = type;
     return static_cast<T&>(attach(std::move(component)));
 }
 

@@ -66,6 +66,8 @@ public:
     // Null when `index` is out of range.
     Transform* child(size_t index) const { return index < m_children.size() ? m_children[index] : nullptr; }
     const std::vector<Transform*>& children() const { return m_children; }
+    // Room for `count` children, for builders that know how many follow.
+    void reserve_children(size_t count) { m_children.reserve(count); }
     // A descendant by relative path ("Panel/Button"), active or not.
     Transform* find(std::string_view path) const;
     size_t sibling_index() const;

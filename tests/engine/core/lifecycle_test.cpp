@@ -53,6 +53,29 @@ public:
     void on_frame() override { ++frames; }
 };
 
+// One class of a frame walk's stretches; `Counter` above is another.
+class Walker : public engine::Behaviour {
+public:
+    std::string label;
+    bool throws = false;
+    Walker* disables = nullptr;   // switched off on its first frame, with the walk going on
+    bool spawns = false;          // makes a new walker on its first frame
+    void on_frame() override
+    {
+        g_trace.push_back(label);
+        if (disables) {
+            disables->set_enabled(false);
+            disables = nullptr;
+        }
+        if (spawns) {
+            spawns = false;
+            engine::create_object("late").add_component<Walker>().label = "late";
+        }
+        if (throws)
+            throw std::runtime_error("walker " + label);
+    }
+};
+
 class LifecycleTest : public ::testing::Test {
 protected:
     void SetUp() override { g_trace.clear(); }
@@ -126,6 +149,40 @@ TEST_F(LifecycleTest, ExceptionInOneHookIsLoggedAndTheNextComponentRuns)
     EXPECT_EQ(counter.frames, 2);
     EXPECT_TRUE(game.logged_error("Bad"));
     EXPECT_TRUE(game.logged_error("frame: boom"));
+    EXPECT_EQ(game.error_count(), 2u);
+}
+
+TEST_F(LifecycleTest, FrameWalkKeepsStartOrderAcrossClassesHolesAndFailures)
+{
+    auto walker = [](const char* label) -> Walker& {
+        auto& w = engine::create_object(label).add_component<Walker>();
+        w.label = label;
+        return w;
+    };
+    Walker& a1 = walker("a1");
+    Walker& a2 = walker("a2");
+    Walker& a3 = walker("a3");
+    auto& counter = engine::create_object("b1").add_component<Counter>();
+    Walker& a4 = walker("a4");
+    walker("a5");
+    a2.throws = true;
+    a3.disables = &a4;
+    a3.spawns = true;
+    (void)a1;
+
+    game.step();
+    // a4 was switched off before the walk reached it; the walker made during the
+    // walk waits for the next frame; a2's failure stops nobody after it.
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"a1", "a2", "a3", "a5"}));
+    EXPECT_EQ(counter.frames, 1);
+    EXPECT_TRUE(game.logged_error("frame: walker a2"));
+
+    g_trace.clear();
+    a4.set_enabled(true);
+    game.step();
+    // a4 joins again at the end, after the walker made last frame.
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"a1", "a2", "a3", "a5", "late", "a4"}));
+    EXPECT_EQ(counter.frames, 2);
     EXPECT_EQ(game.error_count(), 2u);
 }
 
