@@ -34,10 +34,12 @@ std::string kind_name(const std::string& kind)
 
 std::string metres(float distance) { return std::to_string(static_cast<long>(std::lround(distance))) + " m"; }
 
-// "heart, 80 m, Hunter .308, desert level 2"
-std::string shot(const Trophy& t)
+std::string zone_of(const Trophy& t) { return t.zone.empty() ? std::string("shot") : t.zone; }
+
+// ", Hunter .308, desert level 2": what the shot was taken with, and where.
+std::string weapon_and_level(const Trophy& t)
 {
-    std::string out = (t.zone.empty() ? std::string("shot") : t.zone) + ", " + metres(t.distance);
+    std::string out;
     if (!t.weapon.empty())
         out += ", " + t.weapon;
     if (t.level > 0)
@@ -46,6 +48,9 @@ std::string shot(const Trophy& t)
         out += ", " + t.map;
     return out;
 }
+
+// "heart, 80 m, Hunter .308, desert level 2"
+std::string shot(const Trophy& t) { return zone_of(t) + ", " + metres(t.distance) + weapon_and_level(t); }
 
 void show(const engine::Ref<engine::Text>& text, const char* field, std::string value)
 {
@@ -66,7 +71,8 @@ std::string TrophyScreen::longest_line(const TrophySummary& s)
 {
     if (!s.longest)
         return "Longest shot: none yet";
-    return "Longest shot: " + metres(s.longest->distance) + ", " + kind_name(s.longest->animal) + " (" + shot(*s.longest) + ")";
+    const Trophy& t = *s.longest;
+    return "Longest shot: " + metres(t.distance) + ", " + kind_name(t.animal) + " (" + zone_of(t) + weapon_and_level(t) + ")";
 }
 
 std::string TrophyScreen::kinds_lines(const TrophySummary& s)

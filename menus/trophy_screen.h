@@ -27,7 +27,7 @@ class Text;
 class TrophyScreen final : public engine::Behaviour {
 public:
     engine::Ref<engine::Text> Totals;  // "Kills: 7   Clean kills (heart, lungs, head): 3"
-    engine::Ref<engine::Text> Longest; // "Longest shot: 212 m, a stag (legs), with ..."
+    engine::Ref<engine::Text> Longest; // "Longest shot: 212 m, Stag (legs, Hunter .308, desert level 3)"
     engine::Ref<engine::Text> Kinds;   // one line per animal kind, in name order
 
     void on_first_frame() override;

@@ -59,7 +59,7 @@ TEST(TrophyScreen, OpensFromTheMainMenuWithTheKeptKills)
     ASSERT_TRUE(game.click("Canvas/Main/Trophies"));
     game.step();
     EXPECT_EQ(text(game, "Trophies/Panel/Totals"), "Kills: 3    Clean kills (heart, lungs, head): 1");
-    EXPECT_EQ(text(game, "Trophies/Panel/Longest"), "Longest shot: 230 m, Stag (legs, 230 m, Hunter .308, desert level 3)");
+    EXPECT_EQ(text(game, "Trophies/Panel/Longest"), "Longest shot: 230 m, Stag (legs, Hunter .308, desert level 3)");
     EXPECT_EQ(text(game, "Trophies/Panel/Kinds"), "Boar: 1 kill, best body, 41 m, Scout, desert level 3\n"
                                                   "Stag: 2 kills, best heart, 142 m, Hunter .308, desert level 3\n");
 
