@@ -20,6 +20,7 @@ ENGINE_REGISTER(Collider, "Collider")
     r.field("is_trigger", &Collider::is_trigger);
     r.field("center", &Collider::center);
     r.field("walkable", &Collider::walkable);
+    r.field("query_only", &Collider::query_only);
 }
 
 ENGINE_REGISTER(BoxCollider, "BoxCollider")

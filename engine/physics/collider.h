@@ -10,7 +10,7 @@
 // Triggers (`is_trigger`) have no physical response: they only report colliders
 // that enter them, to `Behaviour::on_trigger_enter` on both objects. Events need a
 // body (dynamic or kinematic) on at least one side; two static colliders never
-// report each other.
+// report each other. A `query_only` collider takes no part in contacts at all.
 //
 // Sizes are in metres in the object's own space and are multiplied by its world
 // scale when the shape is built (spheres and capsule radii take the largest axis).
@@ -44,6 +44,12 @@ public:
     glm::vec3 center{0.0f};
     // Whether the navigation mesh treats the shape's surface as walkable ground.
     bool walkable = false;
+    // Whether the collider is kept out of contacts: it raises no trigger or collision
+    // events, on its side or the other's, and pushes nothing, so the physics step
+    // spends nothing on it. A solid query-only collider is still hit by ray casts; a
+    // query-only trigger (ray casts pass triggers by) is there only for game code
+    // that reads its shape, such as an animal's vital zones.
+    bool query_only = false;
 
     // The running body this collider moves with, or null for a static collider (or
     // when the collider is not in a world). Valid for the current frame.

@@ -45,6 +45,8 @@ struct ColliderEntry {
     size_t slot = 0;
     bool attached = false;
     bool needs_rebuild = true;
+    // A query-only trigger: nothing of it is in Bullet, and the catch-up passes it by.
+    bool inert = false;
     WheelCollider* wheel = nullptr;
 };
 
@@ -87,6 +89,8 @@ constexpr int group_static_trigger = 1 << 7;
 constexpr int group_dynamic = 1 << 8;
 constexpr int group_kinematic = 1 << 9;
 constexpr int group_body_trigger = 1 << 10;
+// Query-only solids: in the world for ray casts, in no pair at all.
+constexpr int group_query = 1 << 11;
 
 int mask_for(int group)
 {
@@ -99,6 +103,8 @@ int mask_for(int group)
         return group_static | group_static_trigger | group_dynamic | group_kinematic | group_body_trigger;
     case group_kinematic:
         return group_dynamic | group_static_trigger | group_body_trigger;
+    case group_query:
+        return 0;
     default: // group_body_trigger
         return group_static | group_static_trigger | group_dynamic | group_kinematic | group_body_trigger;
     }
@@ -381,7 +387,10 @@ struct PhysicsWorld::Impl {
         c.needs_rebuild = false;
         c.seen_ancestry = ancestry_of(col.transform());
         c.built_scale = world_scale(col.transform());
-        const bool solid_child = owner && !col.is_trigger;
+        c.inert = col.query_only && col.is_trigger;
+        if (c.inert)
+            return;
+        const bool solid_child = owner && !col.is_trigger && !col.query_only;
         c.shape = col.make_shape(c.built_scale, solid_child && owner->dynamic());
         if (!c.shape)
             return; // wheels, empty meshes: nothing to collide with
@@ -395,7 +404,12 @@ struct PhysicsWorld::Impl {
         c.object->setUserPointer(&c);
         c.object->setUserIndex(tag_collider);
         int flags = 0, group = 0;
-        if (col.is_trigger) {
+        if (col.query_only) {
+            // Followed like a static collider wherever it is, body or not.
+            flags = btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE;
+            group = group_query;
+            c.object->setActivationState(ISLAND_SLEEPING);
+        } else if (col.is_trigger) {
             flags = btCollisionObject::CF_NO_CONTACT_RESPONSE |
                     (owner ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT);
             group = owner ? group_body_trigger : group_static_trigger;
@@ -542,6 +556,8 @@ struct PhysicsWorld::Impl {
                 __builtin_prefetch(&ahead->transform());
             }
             ColliderEntry* c = collider_list[i];
+            if (c->inert)
+                continue; // its body or place changes nothing in Bullet
             const Collider& col = *c->collider;
             if (ancestry_of(col.transform()) != c->seen_ancestry) {
                 mark(*c);

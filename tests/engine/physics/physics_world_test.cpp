@@ -285,6 +285,51 @@ TEST(PhysicsEvents, StaticCollidersNeverReportEachOther)
     EXPECT_TRUE(probe.triggers.empty());
 }
 
+TEST(PhysicsEvents, AQueryOnlyColliderTakesNoPartInContactsYetASolidOneIsHitByRays)
+{
+    Scene s;
+    s.ground();
+    // A crate falls through a query-only shelf and two zones around it, one of them
+    // query-only, and lands on the ground.
+    BoxCollider& shelf = s.box("Shelf", {0.0f, 1.5f, 0.0f}, {2.0f, 0.2f, 2.0f});
+    shelf.query_only = true;
+    auto& shelf_probe = shelf.game_object().add_component<ContactProbe>();
+    BoxCollider& quiet = s.box("Quiet", {0.0f, 1.5f, 0.0f}, glm::vec3(3.0f));
+    quiet.is_trigger = true;
+    quiet.query_only = true;
+    auto& quiet_probe = quiet.game_object().add_component<ContactProbe>();
+    BoxCollider& sensor = s.box("Sensor", {0.0f, 1.5f, 0.0f}, glm::vec3(3.0f));
+    sensor.is_trigger = true;
+    auto& sensor_probe = sensor.game_object().add_component<ContactProbe>();
+    GameObject& crate = s.object("Crate", {0.0f, 4.0f, 0.0f});
+    crate.add_component<BoxCollider>();
+    crate.add_component<RigidBody>();
+    auto& crate_probe = crate.add_component<ContactProbe>();
+
+    s.game.run_for(3.0);
+    EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.05f);
+    EXPECT_EQ(crate_probe.collisions, std::vector<std::string>{"Ground"});
+    EXPECT_EQ(crate_probe.triggers, std::vector<std::string>{"Sensor"});
+    EXPECT_EQ(sensor_probe.triggers, std::vector<std::string>{"Crate"});
+    EXPECT_TRUE(shelf_probe.collisions.empty());
+    EXPECT_TRUE(quiet_probe.triggers.empty());
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast({0.0f, 10.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, 100.0f, hit));
+    EXPECT_EQ(hit.collider, &shelf);
+    EXPECT_NEAR(hit.distance, 8.4f, 1e-3f);
+    shelf.game_object().transform().set_position({5.0f, 1.5f, 0.0f}); // moved, it is hit where it is
+    s.game.step();
+    ASSERT_TRUE(Physics::raycast({5.0f, 10.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, 100.0f, hit));
+    EXPECT_EQ(hit.collider, &shelf);
+
+    // Made an ordinary trigger again, the zone finds the crate inside it.
+    quiet.query_only = false;
+    quiet.refresh();
+    s.game.step(2);
+    EXPECT_EQ(quiet_probe.triggers, std::vector<std::string>{"Crate"});
+}
+
 TEST(PhysicsEvents, CollisionEnteredOnceWithContactDetailsAndGuardedHandlers)
 {
     Scene s;
