@@ -28,36 +28,50 @@ void sort_by_due(Entry* first, Entry* last)
 }
 } // namespace
 
-void DelayedCalls::append(ChunkList& list, const Entry& e)
+void DelayedCalls::append_chunk(ChunkList& list)
 {
-    if (list.tail < 0 || m_chunks[static_cast<size_t>(list.tail)].count == chunk_entries) {
-        int32_t fresh;
-        if (!m_free_chunks.empty()) {
-            fresh = m_free_chunks.back();
-            m_free_chunks.pop_back();
-        } else {
-            fresh = static_cast<int32_t>(m_chunks.size());
-            m_chunks.emplace_back();
-        }
-        Chunk& c = m_chunks[static_cast<size_t>(fresh)];
-        c.count = 0;
-        c.next = -1;
-        if (list.tail < 0)
-            list.head = fresh;
-        else
-            m_chunks[static_cast<size_t>(list.tail)].next = fresh;
-        list.tail = fresh;
+    int32_t fresh;
+    if (!m_free_chunks.empty()) {
+        fresh = m_free_chunks.back();
+        m_free_chunks.pop_back();
+    } else {
+        fresh = static_cast<int32_t>(m_chunks.size());
+        m_chunks.emplace_back();
+        m_chunk_next.push_back(-1);
     }
-    Chunk& c = m_chunks[static_cast<size_t>(list.tail)];
-    c.entries[c.count++] = e;
+    m_chunk_next[static_cast<size_t>(fresh)] = -1;
+    if (list.tail < 0)
+        list.head = fresh;
+    else
+        m_chunk_next[static_cast<size_t>(list.tail)] = fresh;
+    list.tail = fresh;
+    list.tail_fill = 0;
+}
+
+inline void DelayedCalls::append(ChunkList& list, const Entry& e)
+{
+    if (list.tail < 0 || list.tail_fill == chunk_entries) [[unlikely]]
+        append_chunk(list);
+    m_chunks[static_cast<size_t>(list.tail)].entries[list.tail_fill++] = e;
     ++list.size;
 }
 
 void DelayedCalls::release(ChunkList& list)
 {
-    for (int32_t i = list.head; i >= 0; i = m_chunks[static_cast<size_t>(i)].next)
+    for (int32_t i = list.head; i >= 0; i = m_chunk_next[static_cast<size_t>(i)])
         m_free_chunks.push_back(i);
     list = {};
+}
+
+template <class F>
+void DelayedCalls::for_each_in_list(const ChunkList& list, F&& f)
+{
+    for (int32_t i = list.head; i >= 0; i = m_chunk_next[static_cast<size_t>(i)]) {
+        Chunk& c = m_chunks[static_cast<size_t>(i)];
+        const uint32_t fill = i == list.tail ? list.tail_fill : chunk_entries;
+        for (uint32_t k = 0; k < fill; ++k)
+            f(c.entries[k]);
+    }
 }
 
 void DelayedCalls::place(const Entry& e)
@@ -68,7 +82,7 @@ void DelayedCalls::place(const Entry& e)
         if (m_late.size() > m_late_next && e.due < m_late.back().due)
             m_late_sorted = false;
         m_late.push_back(e);
-    } else if (ahead < buckets) {
+    } else if (ahead < buckets) [[likely]] {
         append(m_wheel[static_cast<size_t>(bucket % buckets)], e);
         ++m_on_wheel;
     } else {
@@ -80,7 +94,7 @@ void DelayedCalls::place(const Entry& e)
 void DelayedCalls::schedule(Behaviour& target, const MethodInfo& method, double due)
 {
     const Entry e{due, target.id(), &method};
-    if (m_running)
+    if (m_running) [[unlikely]]
         m_made_in_step.push_back(e);
     else
         place(e);
@@ -90,7 +104,7 @@ void DelayedCalls::schedule(Behaviour& target, const MethodInfo& method, double 
 void DelayedCalls::enter_bucket(int64_t bucket)
 {
     m_bucket = bucket;
-    m_current.clear();
+    m_current_size = 0;
     m_current_next = 0;
     m_late.clear();
     m_late_next = 0;
@@ -114,43 +128,48 @@ void DelayedCalls::enter_bucket(int64_t bucket)
     if (n == 0)
         return;
     m_on_wheel -= n;
-    // A stable counting pass over the bucket's sub-slots, then an insertion pass that
-    // only has to order calls within a sub-slot.
-    std::array<uint32_t, sub_slots + 1> counts{};
-    const int64_t base = bucket * sub_slots;
-    auto sub_slot = [base](const Entry& e) {
-        const int64_t s = static_cast<int64_t>(e.due * double(buckets_per_second * sub_slots)) - base;
-        return static_cast<size_t>(std::clamp<int64_t>(s, 0, sub_slots - 1));
-    };
-    auto for_each_in_list = [&](auto&& f) {
-        for (int32_t i = list.head; i >= 0; i = m_chunks[static_cast<size_t>(i)].next) {
-            const Chunk& c = m_chunks[static_cast<size_t>(i)];
-            for (uint32_t k = 0; k < c.count; ++k)
-                f(c.entries[k]);
-        }
-    };
-    for_each_in_list([&](const Entry& e) { ++counts[sub_slot(e) + 1]; });
-    for (size_t i = 1; i <= size_t(sub_slots); ++i)
-        counts[i] += counts[i - 1];
-    m_current.resize(n);
-    for_each_in_list([&](const Entry& e) { m_current[counts[sub_slot(e)]++] = e; });
+    if (m_current.size() < n)
+        m_current.resize(n);
+    // A stable counting pass over the bucket's sub-slots (about one call each), then
+    // an insertion pass that only has to order calls within a sub-slot. A call's
+    // sub-slot only grows with its due time, so the result is in due order.
+    size_t slots = min_sub_slots;
+    while (slots < n && slots < max_sub_slots)
+        slots *= 2;
+    m_slot_counts.assign(slots + 1, 0);
+    if (m_keys.size() < n)
+        m_keys.resize(n);
+    const double scale = double(buckets_per_second) * double(slots);
+    const int64_t base = bucket * static_cast<int64_t>(slots);
+    const int64_t last_slot = static_cast<int64_t>(slots) - 1;
+    uint16_t* keys = m_keys.data();
+    uint32_t* counts = m_slot_counts.data();
+    size_t i = 0;
+    for_each_in_list(list, [&](const Entry& e) {
+        const int64_t s = static_cast<int64_t>(e.due * scale) - base;
+        const auto key = static_cast<uint16_t>(std::clamp<int64_t>(s, 0, last_slot));
+        keys[i++] = key;
+        ++counts[key + 1];
+    });
+    for (size_t k = 1; k <= slots; ++k)
+        counts[k] += counts[k - 1];
+    Entry* out = m_current.data();
+    i = 0;
+    for_each_in_list(list, [&](const Entry& e) { out[counts[keys[i++]]++] = e; });
     release(list);
-    sort_by_due(m_current.data(), m_current.data() + n);
+    m_current_size = n;
+    sort_by_due(out, out + n);
 }
 
 template <class F>
 void DelayedCalls::for_each_entry(F&& f)
 {
-    for (size_t i = m_current_next; i < m_current.size(); ++i)
+    for (size_t i = m_current_next; i < m_current_size; ++i)
         f(m_current[i]);
     for (size_t i = m_late_next; i < m_late.size(); ++i)
         f(m_late[i]);
     for (auto& list : m_wheel)
-        for (int32_t i = list.head; i >= 0; i = m_chunks[static_cast<size_t>(i)].next) {
-            Chunk& c = m_chunks[static_cast<size_t>(i)];
-            for (uint32_t k = 0; k < c.count; ++k)
-                f(c.entries[k]);
-        }
+        for_each_in_list(list, f);
     for (auto& e : m_far)
         f(e.entry);
     for (auto& e : m_made_in_step)
@@ -198,12 +217,14 @@ bool DelayedCalls::pending(const Behaviour& target, const MethodInfo& method) co
 void DelayedCalls::clear()
 {
     m_current.clear();
+    m_current_size = 0;
     m_current_next = 0;
     m_late.clear();
     m_late_next = 0;
     m_late_sorted = true;
     m_wheel.fill({});
     m_chunks.clear();
+    m_chunk_next.clear();
     m_free_chunks.clear();
     m_on_wheel = 0;
     m_far.clear();
@@ -233,7 +254,7 @@ void DelayedCalls::run_due(double now)
         // The current bucket's two sorted lists, merged; on a tie the sorted bucket's
         // call was scheduled first.
         for (;;) {
-            const bool have_current = m_current_next < m_current.size();
+            const bool have_current = m_current_next < m_current_size;
             const bool have_late = m_late_next < m_late.size();
             const bool take_current =
                 have_current && (!have_late || m_current[m_current_next].due <= m_late[m_late_next].due);
@@ -262,7 +283,7 @@ void DelayedCalls::run_due(double now)
                 report_exception(target, "delayed call " + e.method->name);
             }
         }
-        if (capped || m_current_next < m_current.size() || m_late_next < m_late.size() || m_bucket >= last)
+        if (capped || m_current_next < m_current_size || m_late_next < m_late.size() || m_bucket >= last)
             break;
         // On to the next bucket; over a run of empty ones when only far calls are left.
         int64_t next = m_bucket + 1;

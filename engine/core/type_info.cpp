@@ -1,6 +1,7 @@
 #include "engine/core/type_info.h"
 
 #include <cassert>
+#include <cstring>
 
 namespace engine {
 
@@ -51,7 +52,15 @@ bool arg_convertible(ArgKind given, ArgKind wanted)
 
 const TypeInfo* TypeInfo::base() const
 {
-    return m_base ? TypeRegistry::instance().find(*m_base) : nullptr;
+    if (!m_base)
+        return nullptr;
+    if (const TypeInfo* known = m_base_info.load(std::memory_order_relaxed))
+        return known;
+    // Content parsing may ask from a worker thread: any thread that gets here finds
+    // the same description and stores the same pointer.
+    const TypeInfo* found = TypeRegistry::instance().find(*m_base);
+    m_base_info.store(found, std::memory_order_relaxed);
+    return found;
 }
 
 const TypeInfo* TypeInfo::twin() const
@@ -68,12 +77,70 @@ const FieldInfo* TypeInfo::find_field(std::string_view name) const
     return nullptr;
 }
 
+namespace {
+
+// The first eight bytes of a name, zero-padded: names of up to eight bytes compare
+// whole in one word.
+uint64_t name_head(std::string_view name)
+{
+    uint64_t head = 0;
+    std::memcpy(&head, name.data(), std::min<size_t>(name.size(), sizeof head));
+    return head;
+}
+
+} // namespace
+
+struct TypeInfo::MethodIndex {
+    struct Key {
+        uint64_t head;
+        size_t size;
+        const MethodInfo* method;
+    };
+    std::vector<Key> keys;
+};
+
+TypeInfo::~TypeInfo() { delete m_method_index.load(std::memory_order_relaxed); }
+
+void TypeInfo::add_method(MethodInfo method)
+{
+    // Registration only, before any lookup; an index made earlier is dropped.
+    delete m_method_index.exchange(nullptr, std::memory_order_acq_rel);
+    m_methods.push_back(std::move(method));
+}
+
+const TypeInfo::MethodIndex* TypeInfo::method_index() const
+{
+    if (const MethodIndex* index = m_method_index.load(std::memory_order_acquire))
+        return index;
+    auto made = std::make_unique<MethodIndex>();
+    for (const TypeInfo* t = this; t; t = t->base()) {
+        for (auto& m : t->m_methods)
+            made->keys.push_back({name_head(m.name), m.name.size(), &m});
+        if (t->m_base && !t->base())
+            return nullptr; // a base not registered yet (static initialisation): look again next time
+    }
+    // Another thread may have made it meanwhile; keep the first.
+    const MethodIndex* expected = nullptr;
+    if (m_method_index.compare_exchange_strong(expected, made.get(), std::memory_order_acq_rel))
+        return made.release();
+    return expected;
+}
+
 const MethodInfo* TypeInfo::find_method(std::string_view name) const
 {
-    for (const TypeInfo* t = this; t; t = t->base())
-        for (auto& m : t->m_methods)
-            if (m.name == name)
-                return &m;
+    const MethodIndex* index = method_index();
+    if (!index) {
+        for (const TypeInfo* t = this; t; t = t->base())
+            for (auto& m : t->m_methods)
+                if (m.name == name)
+                    return &m;
+        return nullptr;
+    }
+    const uint64_t head = name_head(name);
+    for (const auto& k : index->keys)
+        if (k.head == head && k.size == name.size() &&
+            (name.size() <= sizeof head || std::memcmp(k.method->name.data() + sizeof head, name.data() + sizeof head, name.size() - sizeof head) == 0))
+            return k.method;
     return nullptr;
 }
 

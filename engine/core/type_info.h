@@ -11,6 +11,7 @@
 // <nlohmann/json.hpp> themselves, so components do not compile the library.
 #include <nlohmann/json_fwd.hpp>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -77,6 +78,9 @@ public:
         : m_name(std::move(name)), m_kind(kind), m_type(type), m_visibility(visibility)
     {
     }
+    ~TypeInfo();
+    TypeInfo(const TypeInfo&) = delete;
+    TypeInfo& operator=(const TypeInfo&) = delete;
 
     // The content name; for an internal base, the name its registration gives it,
     // used only in messages.
@@ -108,10 +112,14 @@ public:
 
     // Registration only (TypeBuilder).
     void add_field(FieldInfo field) { m_fields.push_back(std::move(field)); }
-    void add_method(MethodInfo method) { m_methods.push_back(std::move(method)); }
+    void add_method(MethodInfo method);
     void add_static(std::string name) { m_statics.push_back(std::move(name)); }
     void set_factory(std::function<std::unique_ptr<Object>()> factory) { m_factory = std::move(factory); }
-    void set_base(std::type_index base) { m_base = base; }
+    void set_base(std::type_index base)
+    {
+        m_base = base;
+        m_base_info.store(nullptr, std::memory_order_relaxed);
+    }
     void set_twin(std::type_index twin) { m_twin = twin; }
     void add_enum_value(std::string name, int64_t value) { m_enum_values.emplace_back(std::move(name), value); }
 
@@ -121,6 +129,16 @@ private:
     std::type_index m_type;
     TypeVisibility m_visibility;
     std::optional<std::type_index> m_base;
+    // The base's description, found on first use (the registry is complete by then):
+    // every field and method lookup walks the bases, and a lookup of the base by its
+    // C++ type hashes the type's name.
+    mutable std::atomic<const TypeInfo*> m_base_info{nullptr};
+    // Every method callable on this type, its own first and then its bases', with
+    // the head of each name packed into a word for a quick compare; made on the
+    // first lookup once the bases are registered (type_info.cpp).
+    struct MethodIndex;
+    mutable std::atomic<const MethodIndex*> m_method_index{nullptr};
+    const MethodIndex* method_index() const;
     std::optional<std::type_index> m_twin;
     std::vector<FieldInfo> m_fields;
     std::vector<MethodInfo> m_methods;

@@ -40,6 +40,7 @@ struct Case {
     std::vector<float> delays;    // empty: random in [0, max_delay)
     float max_delay;              // seconds
     std::vector<double> frames;   // frame lengths, repeated until every call ran
+    int count = 1500;             // calls, one per probe
 };
 
 TEST(DelayedCallQueue, RunsEveryCallInDueOrderInTheFirstFrameThatReachesIt)
@@ -50,12 +51,15 @@ TEST(DelayedCallQueue, RunsEveryCallInDueOrderInTheFirstFrameThatReachesIt)
         {"beyond the wheel, long frames", {}, 12.0f, {0.7, 0.016, 2.5, 0.1}},
         {"beyond the wheel, steady frames", {}, 9.0f, {1.0 / 30.0}},
         {"ties", {0.0f, 0.25f, 0.25f, 4.5f, 0.015625f, 0.0f, 4.5f}, 0.0f, {1.0 / 60.0, 0.3}},
+        // Thousands of calls in one 1/64 s of game time, with and without ties.
+        {"dense", {}, 0.01f, {1.0 / 60.0}, 9000},
+        {"dense ties", {0.004f, 0.001f, 0.004f, 0.0095f, 0.001f}, 0.0f, {1.0 / 240.0}, 9000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto game = test::Harness::boot({.services = false});
         engine::RandomSource rng(11);
-        const int count = 1500;
+        const int count = c.count;
         std::vector<QueueProbe*> recorders;
         std::vector<double> due;
         for (int i = 0; i < count; ++i) {

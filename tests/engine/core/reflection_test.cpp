@@ -3,6 +3,7 @@
 #include "engine/content/content_library.h"
 #include "engine/core/reflection.h"
 #include "engine/core/statics.h"
+#include "engine/core/world.h"
 #include "tests/support/harness.h"
 
 #include <gtest/gtest.h>
@@ -28,11 +29,28 @@ ENGINE_REGISTER_BASE(SharedBase)
 class Derived final : public SharedBase {
 public:
     int own = 0;
+    std::string last;
+    // Names that share their first eight bytes.
+    void AlarmRaisedNear() { last = "near"; }
+    void AlarmRaisedFar() { last = "far"; }
 };
 ENGINE_REGISTER(Derived, "Decl.Derived")
 {
     r.base<SharedBase>();
     r.field("own", &Derived::own);
+    r.method("AlarmRaisedNear", &Derived::AlarmRaisedNear);
+    r.method("AlarmRaisedFar", &Derived::AlarmRaisedFar);
+}
+
+class Overrider final : public SharedBase {
+public:
+    int pokes = 0;
+    void Poke() { ++pokes; }
+};
+ENGINE_REGISTER(Overrider, "Decl.Overrider")
+{
+    r.base<SharedBase>();
+    r.method("Poke", &Overrider::Poke);
 }
 
 template <class Self>
@@ -81,6 +99,42 @@ TEST(Declarations, TwinsAreOneBlockAndSharedBasesCannotBeNamed)
     EXPECT_NE(derived->find_field("shared"), nullptr) << "inherited from the shared base";
     EXPECT_NE(derived->find_method("Poke"), nullptr);
     EXPECT_EQ(derived->twin(), nullptr);
+}
+
+TEST(Declarations, MethodsAreFoundByWholeNameOnTheTypeFirstThenItsBases)
+{
+    auto game = test::Harness::boot({.services = false});
+    auto& object = engine::create_object("M");
+    auto& derived = object.add_component<Derived>();
+    auto& overrider = object.add_component<Overrider>();
+    const engine::TypeInfo& d = *derived.type_info();
+    struct Lookup {
+        const char* name;
+        const engine::TypeInfo* owner; // null: not found
+    };
+    const engine::TypeInfo* base = engine::TypeRegistry::instance().find<SharedBase>();
+    for (const Lookup& l : {Lookup{"AlarmRaisedNear", &d}, Lookup{"AlarmRaisedFar", &d}, Lookup{"Poke", base},
+                            Lookup{"AlarmRaised", nullptr}, Lookup{"AlarmRaisedNearer", nullptr}, Lookup{"Pok", nullptr},
+                            Lookup{"", nullptr}}) {
+        SCOPED_TRACE(l.name);
+        const engine::MethodInfo* m = d.find_method(l.name);
+        if (!l.owner) {
+            EXPECT_EQ(m, nullptr);
+            continue;
+        }
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->name, l.name);
+        const auto& own = l.owner->methods();
+        EXPECT_TRUE(m >= own.data() && m < own.data() + own.size()) << "declared by " << l.owner->name();
+    }
+    // By name, as content and delayed calls reach them: the type's own method wins
+    // over the base's of the same name.
+    EXPECT_EQ(object.send_message("AlarmRaisedFar"), 1);
+    EXPECT_EQ(derived.last, "far");
+    EXPECT_EQ(object.send_message("Poke"), 2);
+    EXPECT_EQ(derived.shared, 1) << "Derived registers no Poke of its own: the base's runs";
+    EXPECT_EQ(overrider.pokes, 1);
+    EXPECT_EQ(overrider.shared, 0);
 }
 
 TEST(Declarations, EachTwinKeepsItsOwnStatics)
