@@ -6,7 +6,8 @@
 // pass into: a round that strikes the animal counts the zone its last few metres of
 // flight pass through, the most vital one when several (heart, lungs, head, legs).
 // A zone with a solid box standing out of the body counts when it is struck itself.
-// A round that crosses no zone struck the body.
+// A round that crosses no zone struck the body. Trigger zones are found from the
+// flight alone, so they are `query_only`: contacts never spend time on them.
 //
 //   zone    damage   bonus (coins, on a kill)
 //   heart   x4       25
@@ -20,7 +21,7 @@
 //
 // Content (a child of the animal):
 //   {"name": "Heart", "position": [0, 0.1, 0.5], "components": [
-//     {"type": "BoxCollider", "size": [0.4, 0.4, 0.4], "is_trigger": true},
+//     {"type": "BoxCollider", "size": [0.4, 0.4, 0.4], "is_trigger": true, "query_only": true},
 //     {"type": "VitalZone", "Zone": "heart"}]}
 
 #include "engine/core/component.h"

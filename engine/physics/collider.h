@@ -46,8 +46,8 @@ public:
     bool walkable = false;
     // Whether the collider is kept out of contacts: it raises no trigger or collision
     // events, on its side or the other's, and pushes nothing, so the physics step
-    // spends nothing on it. A solid query-only collider is still hit by ray casts; a
-    // query-only trigger (ray casts pass triggers by) is there only for game code
+    // computes no contact for it. A solid query-only collider is still hit by ray
+    // casts; a query-only trigger (ray casts pass triggers by) is there for game code
     // that reads its shape, such as an animal's vital zones.
     bool query_only = false;
 

@@ -45,8 +45,6 @@ struct ColliderEntry {
     size_t slot = 0;
     bool attached = false;
     bool needs_rebuild = true;
-    // A query-only trigger: nothing of it is in Bullet, and the catch-up passes it by.
-    bool inert = false;
     WheelCollider* wheel = nullptr;
 };
 
@@ -387,9 +385,6 @@ struct PhysicsWorld::Impl {
         c.needs_rebuild = false;
         c.seen_ancestry = ancestry_of(col.transform());
         c.built_scale = world_scale(col.transform());
-        c.inert = col.query_only && col.is_trigger;
-        if (c.inert)
-            return;
         const bool solid_child = owner && !col.is_trigger && !col.query_only;
         c.shape = col.make_shape(c.built_scale, solid_child && owner->dynamic());
         if (!c.shape)
@@ -556,8 +551,6 @@ struct PhysicsWorld::Impl {
                 __builtin_prefetch(&ahead->transform());
             }
             ColliderEntry* c = collider_list[i];
-            if (c->inert)
-                continue; // its body or place changes nothing in Bullet
             const Collider& col = *c->collider;
             if (ancestry_of(col.transform()) != c->seen_ancestry) {
                 mark(*c);
