@@ -80,11 +80,15 @@ constexpr float detail_full = 0.0f;
 constexpr float detail_far = 1.0f;
 constexpr float detail_idle = 2.0f;
 
-// Agents this close to the main camera (metres) steer around each other fully, as do
-// those in its view up to `view_distance`; the margins keep an agent on the border
-// from switching back and forth.
+// Agents this close to the main camera (metres) are in sight, as are those in its
+// view up to `view_distance` (further through a zoomed view, as far as it magnifies,
+// up to `zoomed_view_distance`): they steer around each other fully and move every
+// frame. The margins keep an agent on the border from switching back and forth.
 constexpr float near_distance = 45.0f;
-constexpr float view_distance = 120.0f;
+constexpr float view_distance = 60.0f;
+constexpr float zoomed_view_distance = 120.0f;
+// The field of view (degrees) `view_distance` is set for.
+constexpr float unzoomed_field_of_view = 60.0f;
 constexpr float detail_margin = 5.0f;
 // The view: within this angle of the camera's forward (a little wider than the
 // widest window's half view).
@@ -475,7 +479,7 @@ bool NavigationService::out_of_sight(const NavAgent& a, glm::vec3 position, bool
     const float d = glm::length(to);
     if (d < near_distance + margin)
         return false;
-    return !(d < view_distance + margin && glm::dot(to, m_viewer_forward) > view_cos * d);
+    return !(d < m_view_distance + margin && glm::dot(to, m_viewer_forward) > view_cos * d);
 }
 
 template <class Pick>
@@ -511,12 +515,23 @@ void NavigationService::update(float dt)
         m_viewer = true;
         m_viewer_position = camera->transform().position();
         m_viewer_forward = camera->transform().forward();
+        // A zoomed view (a scope) shows far agents as large as near ones: they stay
+        // in sight as far as the view magnifies.
+        const float fov = std::isfinite(camera->field_of_view) ? std::clamp(camera->field_of_view, 1.0f, 179.0f)
+                                                               : unzoomed_field_of_view;
+        const float magnification = std::tan(glm::radians(unzoomed_field_of_view * 0.5f)) / std::tan(glm::radians(fov * 0.5f));
+        m_view_distance = std::clamp(view_distance * magnification, view_distance, zoomed_view_distance);
     }
+    ++m_frame;
+    const uint32_t turn = m_frame % low_rate_frames;
     // Agents whose transform game code moved go where they were put. Small moves
     // (a physics body settling on the ground under the agent) are the agent's to
-    // override, or it would start its path again every frame.
+    // override, or it would start its path again every frame. An agent on the low
+    // rate is looked at on its own frame only: it does not move on the others.
     for (size_t i = 0; i < m_agents.size(); ++i) {
         NavAgent& a = *m_agents[i];
+        if (a.m_low_rate && a.m_crowd_index >= 0 && static_cast<uint32_t>(a.m_crowd_index) % low_rate_frames != turn)
+            continue;
         const glm::vec3 now = a.transform().position();
         if (flat_distance(now, a.m_written_position) > 0.05f || std::fabs(now.y - a.m_written_position.y) > 1.0f)
             place(a, now);
@@ -531,8 +546,6 @@ void NavigationService::update(float dt)
     // rate an agent has is settled on its own frame only, so no time is lost or
     // gained at a change. An agent waiting for a path is moved every frame: the
     // crowd keeps a finished path for a frame or two only.
-    ++m_frame;
-    const uint32_t turn = m_frame % low_rate_frames;
     m_recent[turn] = dt;
     float long_dt = 0.0f;
     for (float seconds : m_recent)

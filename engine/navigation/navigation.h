@@ -80,8 +80,8 @@ private:
     void apply_params(NavAgent& agent, bool force);
     void leave_crowd(NavAgent& agent);
     // How much of the crowd's steering the agent gets this frame: full near the
-    // main camera and in its view, none (only keeping apart) far off and out of
-    // view, and none for a standing agent.
+    // main camera and in its view, coarse out of sight, and none for a standing
+    // agent (only keeping apart).
     float detail_of(const NavAgent& agent) const;
     // Whether the agent stands beyond the main camera's near circle and out of its
     // view (with the margin that keeps a border agent where it is); false with no
@@ -107,6 +107,8 @@ private:
     bool m_viewer = false;
     glm::vec3 m_viewer_position{0.0f};
     glm::vec3 m_viewer_forward{0.0f, 0.0f, 1.0f};
+    // How far into the view agents are in sight, for the camera's zoom.
+    float m_view_distance = 60.0f;
     // Frames moved so far, and the game time of the last four (the time a low-rate
     // agent is moved by on its frame).
     uint32_t m_frame = 0;

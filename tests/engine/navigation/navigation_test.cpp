@@ -450,3 +450,35 @@ TEST(Navigation, AgentsFarFromTheCameraStillPassEachOtherAndArriveOnTime)
         EXPECT_LE(arrival[1][i], arrival[0][i] + 60) << "agent " << i << ": held up a second longer than near the camera";
     EXPECT_NEAR(lone[1], lone[0], 6);
 }
+
+// An animal walking 90 m off in the player's view is out of sight to the naked eye
+// (it moves on one frame in four), and in sight through a scope: it then moves
+// every frame, as one near the player does.
+TEST(Navigation, AZoomedViewKeepsFarAgentsInSight)
+{
+    struct Case {
+        float field_of_view;
+        int fewest_moving_frames, most_moving_frames; // of 40
+    };
+    for (const Case& c : {Case{60.0f, 8, 12}, Case{20.0f, 40, 40}}) {
+        SCOPED_TRACE(c.field_of_view);
+        Field field;
+        GameObject& eye = field.game.engine().create_object("Main Camera");
+        eye.set_tag("MainCamera");
+        eye.add_component<Camera>().set_field_of_view(c.field_of_view);
+        eye.transform().set_position({0.0f, 2.0f, -90.0f}); // looking north, at the field
+        NavAgent& a = field.agent("Stag", {-15.0f, 0.0f, 0.0f}, 1.5f);
+        field.game.step();
+        ASSERT_TRUE(a.set_destination({15.0f, 0.0f, 0.0f}));
+        for (int f = 0; f < 10; ++f) // the path found, the walk under way
+            field.game.step();
+        int moving = 0;
+        for (int f = 0; f < 40; ++f) {
+            const glm::vec3 before = a.transform().position();
+            field.game.step();
+            moving += a.transform().position() != before ? 1 : 0;
+        }
+        EXPECT_GE(moving, c.fewest_moving_frames);
+        EXPECT_LE(moving, c.most_moving_frames);
+    }
+}
