@@ -225,6 +225,20 @@ public:
 
     // The length of the step under way, seconds (for the boxes' lead).
     float step_time = 0.0f;
+    // The broadphase the world was made with (owned by the physics world).
+    btDbvtBroadphase* tree = nullptr;
+
+    // Bullet searches the tree for new pairs round every box it moves or adds. A
+    // query-only object forms no pair, so its box is only moved in the tree: the
+    // search would find its neighbours only for the pair filter to turn them down.
+    template <typename Fn>
+    void without_pair_search(Fn&& fn)
+    {
+        const bool deferred = tree->m_deferedcollide;
+        tree->m_deferedcollide = true;
+        fn();
+        tree->m_deferedcollide = deferred;
+    }
 
     void updateAabbs() override
     {
@@ -269,7 +283,10 @@ public:
             low[axis] -= box_slack + std::max(-lead, 0.0f);
             high[axis] += box_slack + std::max(lead, 0.0f);
         }
-        getBroadphase()->setAabb(proxy, low, high, getDispatcher());
+        if (proxy->m_collisionFilterMask == 0)
+            without_pair_search([&] { getBroadphase()->setAabb(proxy, low, high, getDispatcher()); });
+        else
+            getBroadphase()->setAabb(proxy, low, high, getDispatcher());
     }
 };
 
@@ -278,6 +295,7 @@ struct PhysicsWorld::Impl {
     {
         world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
         world.getPairCache()->setOverlapFilterCallback(&pair_filter);
+        world.tree = &broadphase;
     }
     ~Impl()
     {
@@ -313,6 +331,9 @@ struct PhysicsWorld::Impl {
     uint64_t query_frame = ~0ull;
     // Contacts (collider pairs) of the latest step, and the set the next step fills.
     std::unordered_set<std::pair<uint64_t, uint64_t>, PairHash> contacts, contacts_now;
+    // Colliders that left the world since the latest step: a contact of theirs in
+    // the next step is a new one (one switched off and on again while touching).
+    std::unordered_set<uint64_t> left_since_step;
 
     // ---- structure ----
 
@@ -421,7 +442,10 @@ struct PhysicsWorld::Impl {
             c.last_rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
         }
         c.object->setWorldTransform(pose(c.last_position, c.last_rotation));
-        world.addCollisionObject(c.object.get(), group, mask_for(group));
+        if (mask_for(group) == 0)
+            world.without_pair_search([&] { world.addCollisionObject(c.object.get(), group, 0); });
+        else
+            world.addCollisionObject(c.object.get(), group, mask_for(group));
     }
 
     void rebuild_body(BodyEntry& b)
@@ -649,7 +673,10 @@ struct PhysicsWorld::Impl {
             if (!a || !b || a == b)
                 continue;
             auto key = pair_key(a->collider->id(), b->collider->id());
-            if (!now.insert(key).second || contacts.count(key))
+            if (!now.insert(key).second)
+                continue;
+            if (contacts.count(key) &&
+                (left_since_step.empty() || (!left_since_step.count(key.first) && !left_since_step.count(key.second))))
                 continue;
             PendingEvent e;
             e.a = a->collider;
@@ -662,6 +689,7 @@ struct PhysicsWorld::Impl {
             events.push_back(std::move(e));
         }
         contacts.swap(now);
+        left_since_step.clear();
         return events;
     }
 
@@ -811,7 +839,11 @@ void PhysicsWorld::physics_step(float dt)
     m->deliver_all(m->collect_contacts());
 }
 
-void PhysicsWorld::scene_unloading() { m->contacts.clear(); }
+void PhysicsWorld::scene_unloading()
+{
+    m->contacts.clear();
+    m->left_since_step.clear();
+}
 
 bool PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 direction, float max_distance, RaycastHit& hit,
                            uint32_t layer_mask, const RigidBody* ignore)
@@ -923,7 +955,7 @@ void PhysicsWorld::remove_collider(Collider& collider)
         std::erase(m->wheels, c);
     }
     const uint64_t k = key_of(collider.id());
-    std::erase_if(m->contacts, [k](const auto& p) { return p.first == k || p.second == k; });
+    m->left_since_step.insert(k);
     collider.set_entry(nullptr);
     m->collider_list[c->slot] = m->collider_list.back();
     m->collider_list[c->slot]->slot = c->slot;
