@@ -16,6 +16,9 @@ namespace engine {
 class Transform;
 class Engine;
 
+// An object's components, in the order they were added (transform first).
+using ComponentList = std::vector<std::unique_ptr<Component>, internal::PoolAllocator<std::unique_ptr<Component>>>;
+
 // Whether a search of an object's children also looks at inactive objects.
 enum class ChildSearch { ActiveOnly, IncludeInactive };
 
@@ -39,7 +42,7 @@ public:
     Transform& transform() const { return *m_transform; }
 
     // Components of the object in the order they were added (transform first).
-    const std::vector<std::unique_ptr<Component>>& components() const { return m_components; }
+    const ComponentList& components() const { return m_components; }
 
     template <class T>
     T* get_component() const
@@ -110,7 +113,7 @@ private:
     bool m_destroy_requested = false;
     bool m_activation_suspended = false; // while content is still filling it in
     Transform* m_transform = nullptr;
-    std::vector<std::unique_ptr<Component>> m_components;
+    ComponentList m_components;
     size_t m_index = 0; // position in the engine's object list
 };
 

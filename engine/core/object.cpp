@@ -28,6 +28,9 @@ ObjectId ObjectTable::add(Object* object)
     if (!m_free.empty()) {
         index = m_free.back();
         m_free.pop_back();
+        // The next object made takes the next free slot: fetch it while this one is built.
+        if (!m_free.empty())
+            __builtin_prefetch(&m_slots[m_free.back()], 1);
     } else {
         index = static_cast<uint32_t>(m_slots.size());
         m_slots.emplace_back();

@@ -77,6 +77,9 @@ void* pool_allocate(size_t bytes)
     SizeClass& sc = pool().size_classes[c];
     if (FreeBlock* b = sc.free) {
         sc.free = b->next;
+        // The next pop reads that block; ask for it now, so that building a tree of
+        // objects does not wait on one cold block after another.
+        __builtin_prefetch(sc.free, 1);
         return b;
     }
     const size_t block = (c + 1) * step;

@@ -30,4 +30,19 @@ void* pool_allocate(size_t bytes);
 // `bytes` is the size given when the block was allocated (sized delete gives it).
 void pool_free(void* block, size_t bytes) noexcept;
 
+// For the small lists every object keeps (its components, its children), so making
+// an object does not reach the general allocator either.
+template <class T>
+struct PoolAllocator {
+    using value_type = T;
+    PoolAllocator() = default;
+    template <class U>
+    PoolAllocator(const PoolAllocator<U>&) noexcept
+    {
+    }
+    T* allocate(size_t n) { return static_cast<T*>(pool_allocate(n * sizeof(T))); }
+    void deallocate(T* p, size_t n) noexcept { pool_free(p, n * sizeof(T)); }
+    friend bool operator==(const PoolAllocator&, const PoolAllocator&) { return true; }
+};
+
 } // namespace engine::internal

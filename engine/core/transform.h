@@ -65,7 +65,7 @@ public:
     size_t child_count() const { return m_children.size(); }
     // Null when `index` is out of range.
     Transform* child(size_t index) const { return index < m_children.size() ? m_children[index] : nullptr; }
-    const std::vector<Transform*>& children() const { return m_children; }
+    const std::vector<Transform*, internal::PoolAllocator<Transform*>>& children() const { return m_children; }
     // Room for `count` children, for builders that know how many follow.
     void reserve_children(size_t count) { m_children.reserve(count); }
     // A descendant by relative path ("Panel/Button"), active or not.
@@ -82,7 +82,7 @@ private:
     glm::quat m_rotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 m_scale{1.0f};
     Transform* m_parent = nullptr;
-    std::vector<Transform*> m_children;
+    std::vector<Transform*, internal::PoolAllocator<Transform*>> m_children;
 };
 
 // Euler helpers shared by transforms and content (degrees, Z then X then Y).

@@ -84,7 +84,14 @@ namespace {
 uint64_t name_head(std::string_view name)
 {
     uint64_t head = 0;
-    std::memcpy(&head, name.data(), std::min<size_t>(name.size(), sizeof head));
+    if (name.size() >= sizeof head) {
+        std::memcpy(&head, name.data(), sizeof head);
+        return head;
+    }
+    // Byte by byte: a short copy into the word and a read of all of it would wait
+    // for the copy's stores.
+    for (size_t i = 0; i < name.size(); ++i)
+        head |= uint64_t(static_cast<unsigned char>(name[i])) << (8 * i);
     return head;
 }
 
@@ -128,7 +135,9 @@ const TypeInfo::MethodIndex* TypeInfo::method_index() const
 
 const MethodInfo* TypeInfo::find_method(std::string_view name) const
 {
-    const MethodIndex* index = method_index();
+    const MethodIndex* index = m_method_index.load(std::memory_order_acquire);
+    if (!index)
+        index = method_index();
     if (!index) {
         for (const TypeInfo* t = this; t; t = t->base())
             for (auto& m : t->m_methods)
