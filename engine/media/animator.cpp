@@ -97,6 +97,8 @@ bool Animator::is_trigger_set(std::string_view trigger) const
 
 void Animator::take_transitions()
 {
+    if (m_triggers.empty())
+        return; // every transition waits for a trigger (asked each frame, by every animal)
     for (auto& t : transitions) {
         if (!t.from.empty() && t.from != m_current_name)
             continue;

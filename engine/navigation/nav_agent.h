@@ -84,6 +84,9 @@ private:
 
     int m_crowd_index = -1;        // index in the service's crowd; -1 off the mesh
     int m_list_index = -1;         // index in the service's agent list
+    // The service whose list holds the agent (asked several times a frame by the
+    // patrols: no lookup by type each time); null exactly when m_list_index is -1.
+    NavigationService* m_service = nullptr;
     bool m_has_destination = false;
     glm::vec3 m_destination{0.0f};
     glm::vec3 m_written_position{0.0f}; // where the service last put the transform

@@ -62,7 +62,7 @@ void NavMesh::clear()
     m_query.reset();
     m_mesh.reset();
     m_polygons = 0;
-    m_ground_corners.clear();
+    m_ground.clear();
     m_ground_start.clear();
     m_ground_list.clear();
     m_ground_w = m_ground_h = 0;
@@ -276,6 +276,7 @@ bool NavMesh::build(const std::vector<glm::vec3>& vertices, const std::vector<in
 void NavMesh::index_ground(const std::vector<glm::vec3>& vertices, const std::vector<int>& indices, float max_slope)
 {
     const float min_up = std::cos(max_slope * 0.017453292f);
+    std::vector<glm::vec3> corners; // three per walkable triangle, for the buckets
     glm::vec2 lo(1e30f), hi(-1e30f);
     for (size_t t = 0; t + 2 < indices.size(); t += 3) {
         const glm::vec3 a = vertices[static_cast<size_t>(indices[t])], b = vertices[static_cast<size_t>(indices[t + 1])],
@@ -284,13 +285,18 @@ void NavMesh::index_ground(const std::vector<glm::vec3>& vertices, const std::ve
         const float len = glm::length(n);
         if (!(len > 1e-8f) || n.y / len < min_up)
             continue; // walls, steep faces and undersides are not stood on
-        m_ground_corners.insert(m_ground_corners.end(), {a, b, c});
+        // Seen from above (x, z); a triangle standing on edge covers no point.
+        const float d = (b.z - c.z) * (a.x - c.x) + (c.x - b.x) * (a.z - c.z);
+        if (std::fabs(d) < 1e-12f)
+            continue;
+        m_ground.push_back({c.x, c.z, (b.z - c.z) / d, (c.x - b.x) / d, (c.z - a.z) / d, (a.x - c.x) / d, a.y, b.y, c.y});
+        corners.insert(corners.end(), {a, b, c});
         for (const glm::vec3& v : {a, b, c}) {
             lo = glm::min(lo, glm::vec2(v.x, v.z));
             hi = glm::max(hi, glm::vec2(v.x, v.z));
         }
     }
-    const int count = static_cast<int>(m_ground_corners.size() / 3);
+    const int count = static_cast<int>(m_ground.size());
     if (count == 0)
         return;
     // About four triangles per bucket on even terrain, and never more than a
@@ -301,7 +307,7 @@ void NavMesh::index_ground(const std::vector<glm::vec3>& vertices, const std::ve
     m_ground_w = static_cast<int>((hi.x - lo.x) / m_ground_cell) + 1;
     m_ground_h = static_cast<int>((hi.y - lo.y) / m_ground_cell) + 1;
     auto cells = [&](int t, auto&& visit) {
-        const glm::vec3* v = &m_ground_corners[static_cast<size_t>(t) * 3];
+        const glm::vec3* v = &corners[static_cast<size_t>(t) * 3];
         const glm::vec2 a = (glm::min(glm::min(glm::vec2(v[0].x, v[0].z), glm::vec2(v[1].x, v[1].z)), glm::vec2(v[2].x, v[2].z)) - lo) / m_ground_cell;
         const glm::vec2 b = (glm::max(glm::max(glm::vec2(v[0].x, v[0].z), glm::vec2(v[1].x, v[1].z)), glm::vec2(v[2].x, v[2].z)) - lo) / m_ground_cell;
         for (int z = static_cast<int>(a.y); z <= std::min(static_cast<int>(b.y), m_ground_h - 1); ++z)
@@ -329,19 +335,15 @@ std::optional<float> NavMesh::ground_height(glm::vec3 point, float above, float 
     const int cell = static_cast<int>(fz) * m_ground_w + static_cast<int>(fx);
     std::optional<float> best;
     for (int i = m_ground_start[static_cast<size_t>(cell)]; i < m_ground_start[static_cast<size_t>(cell) + 1]; ++i) {
-        const glm::vec3* v = &m_ground_corners[static_cast<size_t>(m_ground_list[static_cast<size_t>(i)]) * 3];
-        // Barycentric coordinates of the point in the triangle seen from above.
-        const glm::vec2 a(v[0].x, v[0].z), b(v[1].x, v[1].z), c(v[2].x, v[2].z), p(point.x, point.z);
-        const float d = (b.y - c.y) * (a.x - c.x) + (c.x - b.x) * (a.y - c.y);
-        if (std::fabs(d) < 1e-12f)
-            continue;
-        const float wa = ((b.y - c.y) * (p.x - c.x) + (c.x - b.x) * (p.y - c.y)) / d;
-        const float wb = ((c.y - a.y) * (p.x - c.x) + (a.x - c.x) * (p.y - c.y)) / d;
+        const GroundTriangle& g = m_ground[static_cast<size_t>(m_ground_list[static_cast<size_t>(i)])];
+        const float dx = point.x - g.cx, dz = point.z - g.cz;
+        const float wa = g.ka_x * dx + g.ka_z * dz;
+        const float wb = g.kb_x * dx + g.kb_z * dz;
         const float wc = 1.0f - wa - wb;
         constexpr float edge = -1e-5f;
         if (wa < edge || wb < edge || wc < edge)
             continue;
-        const float y = wa * v[0].y + wb * v[1].y + wc * v[2].y;
+        const float y = wa * g.ya + wb * g.yb + wc * g.yc;
         if (y <= point.y + above && y >= point.y - below && (!best || y > *best))
             best = y;
     }

@@ -77,10 +77,16 @@ private:
     std::unique_ptr<dtQueryFilter> m_filter;
     size_t m_polygons = 0;
 
-    // The walkable triangles of the last build (three corners each), bucketed on a
-    // square grid of `m_ground_cell` metres from `m_ground_origin` (x, z): bucket b
-    // holds m_ground_list[m_ground_start[b] .. m_ground_start[b + 1]).
-    std::vector<glm::vec3> m_ground_corners;
+    // A walkable triangle of the last build, ready for the test under a point (x, z):
+    // the point's barycentric weights are wa = ka_x (x - c_x) + ka_z (z - c_z) and
+    // wb = kb_x (x - c_x) + kb_z (z - c_z), and the height there wa ya + wb yb + wc yc.
+    struct GroundTriangle {
+        float cx, cz, ka_x, ka_z, kb_x, kb_z, ya, yb, yc;
+    };
+    // The walkable triangles, bucketed on a square grid of `m_ground_cell` metres
+    // from `m_ground_origin` (x, z): bucket b holds
+    // m_ground_list[m_ground_start[b] .. m_ground_start[b + 1]).
+    std::vector<GroundTriangle> m_ground;
     glm::vec2 m_ground_origin{0.0f};
     float m_ground_cell = 4.0f;
     int m_ground_w = 0, m_ground_h = 0;

@@ -103,46 +103,26 @@ ENGINE_SERVICE(NavigationService, 41) { return std::make_unique<NavigationServic
 // ---------------------------------------------------------------------------
 // NavAgent
 
-bool NavAgent::set_destination(glm::vec3 target)
-{
-    auto* nav = NavigationService::current();
-    return nav && m_list_index >= 0 && nav->request(*this, target);
-}
+bool NavAgent::set_destination(glm::vec3 target) { return m_service && m_service->request(*this, target); }
 
 glm::vec3 NavAgent::destination() const { return m_has_destination ? m_destination : transform().position(); }
 
 void NavAgent::reset_path()
 {
-    if (auto* nav = NavigationService::current(); nav && m_list_index >= 0)
-        nav->reset(*this);
+    if (m_service)
+        m_service->reset(*this);
     m_has_destination = false;
 }
 
-float NavAgent::remaining_distance() const
-{
-    auto* nav = NavigationService::current();
-    return nav && m_list_index >= 0 ? nav->remaining_distance(*this) : 0.0f;
-}
+float NavAgent::remaining_distance() const { return m_service ? m_service->remaining_distance(*this) : 0.0f; }
 
-bool NavAgent::path_pending() const
-{
-    auto* nav = NavigationService::current();
-    return nav && m_list_index >= 0 && nav->path_pending(*this);
-}
+bool NavAgent::path_pending() const { return m_service && m_service->path_pending(*this); }
 
 bool NavAgent::is_on_nav_mesh() const { return m_crowd_index >= 0; }
 
-glm::vec3 NavAgent::velocity() const
-{
-    auto* nav = NavigationService::current();
-    return nav && m_crowd_index >= 0 ? nav->velocity(*this) : glm::vec3(0.0f);
-}
+glm::vec3 NavAgent::velocity() const { return m_service && m_crowd_index >= 0 ? m_service->velocity(*this) : glm::vec3(0.0f); }
 
-bool NavAgent::warp(glm::vec3 position)
-{
-    auto* nav = NavigationService::current();
-    return nav && m_list_index >= 0 && nav->place(*this, position);
-}
+bool NavAgent::warp(glm::vec3 position) { return m_service && m_service->place(*this, position); }
 
 void NavAgent::on_enable()
 {
@@ -152,8 +132,8 @@ void NavAgent::on_enable()
 
 void NavAgent::on_disable()
 {
-    if (auto* nav = NavigationService::current(); nav && m_list_index >= 0)
-        nav->remove_agent(*this);
+    if (m_service)
+        m_service->remove_agent(*this);
     m_has_destination = false;
 }
 
@@ -169,6 +149,7 @@ NavigationService::~NavigationService()
     for (NavAgent* a : m_agents) {
         a->m_crowd_index = -1;
         a->m_list_index = -1;
+        a->m_service = nullptr;
     }
 }
 
@@ -293,6 +274,7 @@ void NavigationService::add_agent(NavAgent& agent)
     if (agent.m_list_index >= 0)
         return;
     agent.m_list_index = static_cast<int>(m_agents.size());
+    agent.m_service = this;
     m_agents.push_back(&agent);
     agent.m_has_destination = false;
     agent.m_written_position = agent.transform().position();
@@ -310,6 +292,7 @@ void NavigationService::remove_agent(NavAgent& agent)
     m_agents[i]->m_list_index = static_cast<int>(i);
     m_agents.pop_back();
     agent.m_list_index = -1;
+    agent.m_service = nullptr;
 }
 
 void NavigationService::leave_crowd(NavAgent& agent)
