@@ -4,6 +4,67 @@
 
 namespace engine::internal {
 
+GameObject* DecodingContext::resolve_object(std::string_view)
+{
+    m_needs_objects = true;
+    return nullptr;
+}
+
+Asset* DecodingContext::resolve_asset(std::string_view path, const std::type_index& type)
+{
+    return m_inner.resolve_asset(path, type);
+}
+
+TemplateRef DecodingContext::resolve_template(std::string_view path)
+{
+    return m_inner.resolve_template(path);
+}
+
+void DecodingContext::error(std::string message)
+{
+    m_errors.push_back(std::move(message));
+}
+
+void DecodingContext::flush()
+{
+    for (auto& e : m_errors)
+        m_inner.error(std::move(e));
+    m_errors.clear();
+}
+
+bool apply_component_reference(const DecodedReference& d, const ComponentQuery& query, Component*& out, ContentContext& ctx)
+{
+    out = nullptr;
+    if (d.kind != DecodedReference::Kind::Path)
+        return d.kind == DecodedReference::Kind::Null;
+    GameObject* o = ctx.resolve_object(d.path);
+    if (!o)
+        return false;
+    out = find_referenced_component(*o, d.type, query, ctx);
+    return out != nullptr;
+}
+
+template struct FieldOps<bool>;
+template struct FieldOps<int>;
+template struct FieldOps<float>;
+template struct FieldOps<std::string>;
+template struct FieldOps<Color>;
+template struct FieldOps<glm::vec2>;
+template struct FieldOps<glm::vec3>;
+template struct FieldOps<glm::vec4>;
+template struct FieldOps<glm::quat>;
+template struct FieldOps<Ref<GameObject>>;
+template struct FieldOps<Ref<Transform>>;
+template struct FieldOps<TemplateRef>;
+template struct FieldOps<Event>;
+template struct FieldOps<std::vector<int>>;
+template struct FieldOps<std::vector<float>>;
+template struct FieldOps<std::vector<std::string>>;
+template struct FieldOps<std::vector<glm::vec3>>;
+template struct FieldOps<std::vector<Ref<GameObject>>>;
+template struct FieldOps<std::vector<Ref<Transform>>>;
+template struct FieldOps<std::vector<TemplateRef>>;
+
 bool decode_object_reference(const Json& j, std::string& path, std::string& type_name, ContentContext& ctx)
 {
     if (!j.is_string() || j.get_ref<const std::string&>().empty() || j.get_ref<const std::string&>()[0] != '@') {

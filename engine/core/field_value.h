@@ -56,6 +56,9 @@ struct DecodedReference {
     const TypeInfo* type = nullptr; // the component type named after '#'; null for none
 };
 void decode_reference(DecodedReference& out, const Json& j, bool component, ContentContext& ctx);
+// The component a decoded reference names among the objects of the instance being
+// built: `out` is null for null. False (after reporting what is missing) otherwise.
+bool apply_component_reference(const DecodedReference& d, const ComponentQuery& query, Component*& out, ContentContext& ctx);
 
 // Event bindings with everything but their targets checked.
 struct DecodedBinding {
@@ -78,26 +81,18 @@ bool apply_record(void* self, const DecodedRecord& record, ContentContext& ctx);
 
 // While a value is decoded: holds back errors and notes whether the value's codec
 // asked for an object, in which case the value has to be read per instance.
+// Defined in field_value.cpp.
 class DecodingContext final : public ContentContext {
 public:
     explicit DecodingContext(ContentContext& inner) : m_inner(inner) { }
-    GameObject* resolve_object(std::string_view) override
-    {
-        m_needs_objects = true;
-        return nullptr;
-    }
-    Asset* resolve_asset(std::string_view path, const std::type_index& type) override { return m_inner.resolve_asset(path, type); }
-    TemplateRef resolve_template(std::string_view path) override { return m_inner.resolve_template(path); }
-    void error(std::string message) override { m_errors.push_back(std::move(message)); }
+    GameObject* resolve_object(std::string_view) override;
+    Asset* resolve_asset(std::string_view path, const std::type_index& type) override;
+    TemplateRef resolve_template(std::string_view path) override;
+    void error(std::string message) override;
 
     bool needs_objects() const { return m_needs_objects; }
     // Passes the held-back errors on.
-    void flush()
-    {
-        for (auto& e : m_errors)
-            m_inner.error(std::move(e));
-        m_errors.clear();
-    }
+    void flush();
 
 private:
     ContentContext& m_inner;
@@ -177,28 +172,10 @@ struct FieldDecoder<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     static void decode(Decoded& out, const Json& j, ContentContext& ctx) { internal::decode_reference(out, j, true, ctx); }
     static bool apply(Ref<T>& field, const Decoded& d, ContentContext& ctx)
     {
-        if (d.kind == Decoded::Kind::Null) {
-            field = nullptr;
-            return true;
-        }
-        if (d.kind == Decoded::Kind::Bad)
+        Component* found = nullptr;
+        if (!internal::apply_component_reference(d, internal::component_query<T>(), found, ctx))
             return false;
-        GameObject* o = ctx.resolve_object(d.path);
-        if (!o)
-            return false;
-        T* found = nullptr;
-        if constexpr (std::is_same_v<T, Transform>)
-            found = &o->transform();
-        else if (d.type)
-            found = dynamic_cast<T*>(o->get_component(*d.type));
-        else
-            found = o->get_component<T>();
-        if (!found) {
-            const TypeInfo* want = TypeRegistry::instance().find<T>();
-            ctx.error(o->path() + " has no " + (want ? want->name() : std::string("component of the field's type")));
-            return false;
-        }
-        field = found;
+        field = static_cast<T*>(found);
         return true;
     }
 };
@@ -290,12 +267,60 @@ public:
             object = static_cast<T*>(static_cast<Object*>(self));
         else
             object = static_cast<T*>(self);
-        return FieldDecoder<M>::apply(object->*m_member, decoded, ctx);
+        return FieldOps<M>::apply(object->*m_member, decoded, ctx);
     }
 
 private:
     M C::*m_member;
 };
+
+template <class M>
+struct FieldOps {
+    using Decoded = typename FieldDecoder<M>::Decoded;
+    static bool read(M& field, const Json& j, ContentContext& ctx);
+    static void decode(Decoded& out, const Json& j, ContentContext& ctx);
+    static bool apply(M& field, const Decoded& d, ContentContext& ctx);
+};
+
+template <class M>
+bool FieldOps<M>::read(M& field, const Json& j, ContentContext& ctx)
+{
+    return FieldCodec<M>::read(field, j, ctx);
+}
+
+template <class M>
+void FieldOps<M>::decode(Decoded& out, const Json& j, ContentContext& ctx)
+{
+    FieldDecoder<M>::decode(out, j, ctx);
+}
+
+template <class M>
+bool FieldOps<M>::apply(M& field, const Decoded& d, ContentContext& ctx)
+{
+    return FieldDecoder<M>::apply(field, d, ctx);
+}
+
+// The field types most classes use, compiled once in field_value.cpp.
+extern template struct FieldOps<bool>;
+extern template struct FieldOps<int>;
+extern template struct FieldOps<float>;
+extern template struct FieldOps<std::string>;
+extern template struct FieldOps<Color>;
+extern template struct FieldOps<glm::vec2>;
+extern template struct FieldOps<glm::vec3>;
+extern template struct FieldOps<glm::vec4>;
+extern template struct FieldOps<glm::quat>;
+extern template struct FieldOps<Ref<GameObject>>;
+extern template struct FieldOps<Ref<Transform>>;
+extern template struct FieldOps<TemplateRef>;
+extern template struct FieldOps<Event>;
+extern template struct FieldOps<std::vector<int>>;
+extern template struct FieldOps<std::vector<float>>;
+extern template struct FieldOps<std::vector<std::string>>;
+extern template struct FieldOps<std::vector<glm::vec3>>;
+extern template struct FieldOps<std::vector<Ref<GameObject>>>;
+extern template struct FieldOps<std::vector<Ref<Transform>>>;
+extern template struct FieldOps<std::vector<TemplateRef>>;
 
 } // namespace internal
 
@@ -303,7 +328,7 @@ template <class T, class M, class C>
 std::unique_ptr<const FieldValue> decode_member(M C::*member, const Json& value, ContentContext& ctx)
 {
     auto out = std::make_unique<internal::MemberValue<T, M, C>>(member);
-    FieldDecoder<M>::decode(out->decoded, value, ctx);
+    internal::FieldOps<M>::decode(out->decoded, value, ctx);
     return out;
 }
 

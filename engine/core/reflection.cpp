@@ -240,6 +240,63 @@ GameObject* read_object_reference(const Json& j, std::string& component_type, Co
     return ctx.resolve_object(path);
 }
 
+GameObject* PrefixedContext::resolve_object(std::string_view path)
+{
+    return m_inner.resolve_object(path);
+}
+
+Asset* PrefixedContext::resolve_asset(std::string_view path, const std::type_index& type)
+{
+    return m_inner.resolve_asset(path, type);
+}
+
+TemplateRef PrefixedContext::resolve_template(std::string_view path)
+{
+    return m_inner.resolve_template(path);
+}
+
+void PrefixedContext::error(std::string message)
+{
+    m_inner.error(m_prefix + message);
+}
+
+Component* find_referenced_component(GameObject& object, const TypeInfo* named, const ComponentQuery& query, ContentContext& ctx)
+{
+    Component* found = nullptr;
+    if (query.is_transform)
+        found = &object.transform();
+    else if (named)
+        found = query.cast(object.get_component(*named));
+    else
+        found = query.find(object);
+    if (!found) {
+        const TypeInfo* want = TypeRegistry::instance().find(query.type);
+        ctx.error(object.path() + " has no " + (want ? want->name() : std::string("component of the field's type")));
+    }
+    return found;
+}
+
+bool read_component_reference(const Json& j, const ComponentQuery& query, Component*& out, ContentContext& ctx)
+{
+    out = nullptr;
+    if (is_null(j))
+        return true;
+    std::string type_name;
+    GameObject* o = read_object_reference(j, type_name, ctx);
+    if (!o)
+        return false;
+    const TypeInfo* named = nullptr;
+    if (!query.is_transform && !type_name.empty()) {
+        named = TypeRegistry::instance().find(type_name);
+        if (!named) {
+            ctx.error("unknown component type '" + type_name + "'");
+            return false;
+        }
+    }
+    out = find_referenced_component(*o, named, query, ctx);
+    return out != nullptr;
+}
+
 bool read_record(const TypeInfo& type, void* self, const Json& j, ContentContext& ctx)
 {
     if (!j.is_object()) {

@@ -128,19 +128,53 @@ bool read_bindings(std::vector<EventBinding>& out, const Json& j, ArgKind dynami
 // "[3]: ", the prefix of an error about a list element.
 std::string index_prefix(size_t index);
 
-// Forwards to another context, prefixing errors ("[2]: ...").
+// Forwards to another context, prefixing errors ("[2]: ..."). Defined in
+// reflection.cpp, so its code is compiled once rather than in every file reading a list.
 class PrefixedContext final : public ContentContext {
 public:
     PrefixedContext(ContentContext& inner, std::string prefix) : m_inner(inner), m_prefix(std::move(prefix)) { }
-    GameObject* resolve_object(std::string_view path) override { return m_inner.resolve_object(path); }
-    Asset* resolve_asset(std::string_view path, const std::type_index& type) override { return m_inner.resolve_asset(path, type); }
-    TemplateRef resolve_template(std::string_view path) override { return m_inner.resolve_template(path); }
-    void error(std::string message) override { m_inner.error(m_prefix + message); }
+    GameObject* resolve_object(std::string_view path) override;
+    Asset* resolve_asset(std::string_view path, const std::type_index& type) override;
+    TemplateRef resolve_template(std::string_view path) override;
+    void error(std::string message) override;
 
 private:
     ContentContext& m_inner;
     std::string m_prefix;
 };
+
+// What reading a reference to a component needs of the field's class: its own
+// lookup and cast (one small function each per class); the rest of the reading,
+// shared by every class, is out of line.
+struct ComponentQuery {
+    Component* (*find)(const GameObject& object); // the object's first live component of the class
+    Component* (*cast)(Component* component);     // the component as the class, or null
+    std::type_index type;                         // the class, for the error message
+    bool is_transform = false;                    // Transform: the object's own, whatever the '#Type'
+};
+
+template <class T>
+ComponentQuery component_query()
+{
+    return {[](const GameObject& o) -> Component* { return o.get_component<T>(); },
+            [](Component* c) -> Component* { return dynamic_cast<T*>(c); },
+            std::type_index(typeid(T)),
+            std::is_same_v<T, Transform>};
+}
+
+// The component an object reference ("@Path#Type", or null) names, for a field of
+// the query's class: `out` is null for null. False after reporting otherwise.
+bool read_component_reference(const Json& j, const ComponentQuery& query, Component*& out, ContentContext& ctx);
+// The component of `object` that a reference names (the type after '#' when given,
+// else the field's class); null after reporting what the object lacks.
+Component* find_referenced_component(GameObject& object, const TypeInfo* named, const ComponentQuery& query,
+                                     ContentContext& ctx);
+
+// Reading, decoding and writing a field of type M, declared here and defined at the
+// end of field_value.h, out of line: the common field types are compiled once
+// (field_value.cpp) instead of in every file that registers a field of them.
+template <class M>
+struct FieldOps;
 
 template <class T>
 constexpr ArgKind arg_kind_for()
@@ -280,33 +314,10 @@ template <class T>
 struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     static bool read(Ref<T>& out, const Json& j, ContentContext& ctx)
     {
-        if (internal::is_null(j)) {
-            out = nullptr;
-            return true;
-        }
-        std::string type_name;
-        GameObject* o = internal::read_object_reference(j, type_name, ctx);
-        if (!o)
+        Component* found = nullptr;
+        if (!internal::read_component_reference(j, internal::component_query<T>(), found, ctx))
             return false;
-        T* found = nullptr;
-        if constexpr (std::is_same_v<T, Transform>) {
-            found = &o->transform();
-        } else if (!type_name.empty()) {
-            const TypeInfo* type = TypeRegistry::instance().find(type_name);
-            if (!type) {
-                ctx.error("unknown component type '" + type_name + "'");
-                return false;
-            }
-            found = dynamic_cast<T*>(o->get_component(*type));
-        } else {
-            found = o->get_component<T>();
-        }
-        if (!found) {
-            const TypeInfo* want = TypeRegistry::instance().find<T>();
-            ctx.error(o->path() + " has no " + (want ? want->name() : std::string("component of the field's type")));
-            return false;
-        }
-        out = found;
+        out = static_cast<T*>(found);
         return true;
     }
 };
@@ -424,7 +435,7 @@ public:
         static_assert(std::is_base_of_v<C, T>, "a field of another class");
         m_info.add_field({std::move(name),
                           [member](void* self, const Json& value, ContentContext& ctx) {
-                              return FieldCodec<M>::read(self_as(self)->*member, value, ctx);
+                              return internal::FieldOps<M>::read(self_as(self)->*member, value, ctx);
                           },
                           [member](const Json& value, ContentContext& ctx) { return decode_member<T>(member, value, ctx); }});
         return *this;
