@@ -15,10 +15,10 @@
 // destination. An agent with no destination counts as arrived: its remaining
 // distance is 0.
 //
-// Far from the main camera and out of its view, agents steer round each other with
-// a coarser search and move every fourth frame by the time of the four, and standing
-// agents do not steer at all (docs/runtime.md, "Work scaled down where a player
-// cannot tell").
+// Out of the main camera's sight (beyond 45 m, and beyond 60 m of its view or what
+// its zoom makes of them), agents steer round each other with a coarser search and
+// move every fourth frame by the time of the four, and standing agents do not steer
+// at all (docs/runtime.md, "Work scaled down where a player cannot tell").
 
 #include "engine/core/component.h"
 
