@@ -2,7 +2,10 @@
 
 #include "autoplay/bot.h"
 #include "autoplay/steps.h"
+#include "engine/core/game_object.h"
 #include "engine/core/input.h"
+#include "engine/core/transform.h"
+#include "engine/kit/character_damage.h"
 
 namespace autoplay::hunting_sense {
 
@@ -16,6 +19,17 @@ engine::CharacterDamage& into_first_level(Bot& bot)
     bot.press("Play", Bot::scene_wait);
     bot.wait_until("a stag in sight", [&] { return bot.animal_in_sight() != nullptr; }, Bot::scene_wait);
     return *bot.animal_in_sight();
+}
+
+bool shoot_heart(Bot& bot, engine::CharacterDamage& stag)
+{
+    const engine::Transform* heart = stag.transform().find("Heart");
+    bot.check("the stag has a heart to aim at", heart != nullptr);
+    engine::Ref<engine::GameObject> alive = &stag.game_object();
+    return bot
+        .take_shot("the stag's heart", stag, [&] { return alive ? heart->position() : glm::vec3(0.0f); },
+                   Bot::WindHold::Into, 0.05f)
+        .struck;
 }
 
 void leave_by_pause_menu(Bot& bot)

@@ -4,8 +4,6 @@
 #include "autoplay/bot.h"
 #include "autoplay/hunting_sense.h"
 #include "autoplay/journeys.h"
-#include "engine/core/game_object.h"
-#include "engine/core/transform.h"
 #include "engine/kit/character_damage.h"
 
 namespace autoplay::journeys {
@@ -13,12 +11,8 @@ namespace autoplay::journeys {
 void kill_cam(Bot& bot)
 {
     engine::CharacterDamage& stag = hunting_sense::into_first_level(bot);
-    const engine::Transform* heart = stag.transform().find("Heart");
-    bot.check("the stag has a heart to aim at", heart != nullptr);
-    engine::Ref<engine::GameObject> alive = &stag.game_object();
-    const Bot::AimedShot shot = bot.take_shot(
-        "the stag's heart", stag, [&] { return alive ? heart->position() : glm::vec3(0.0f); }, Bot::WindHold::Into, 0.05f);
-    bot.check("one round through the heart killed it", shot.struck && stag.is_dead());
+    const bool struck = hunting_sense::shoot_heart(bot, stag);
+    bot.check("one round through the heart killed it", struck && stag.is_dead());
 
     const auto replaying = [&] { return bot.shows_text("Kill Cam") && bot.button("Skip").has_value(); };
     bot.wait_until("the kill cam replays the shot", replaying, 10);
