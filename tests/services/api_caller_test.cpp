@@ -48,6 +48,9 @@ struct Online {
         game.step();
         InitadsProbe::calls = 0;
     }
+    // A request still held by the service reads `body` and writes the credentials:
+    // the server stops (and its threads end) before those members go.
+    ~Online() { server.stop(); }
 
     test::Harness boot(std::map<std::string, std::string> extra, bool serve)
     {
