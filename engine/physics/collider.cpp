@@ -21,6 +21,7 @@ ENGINE_REGISTER(Collider, "Collider")
     r.field("center", &Collider::center);
     r.field("walkable", &Collider::walkable);
     r.field("query_only", &Collider::query_only);
+    r.field("contact_layers", &Collider::contact_layers);
 }
 
 ENGINE_REGISTER(BoxCollider, "BoxCollider")

@@ -10,12 +10,14 @@
 // Triggers (`is_trigger`) have no physical response: they only report colliders
 // that enter them, to `Behaviour::on_trigger_enter` on both objects. Events need a
 // body (dynamic or kinematic) on at least one side; two static colliders never
-// report each other. A `query_only` collider takes no part in contacts at all.
+// report each other. A `query_only` collider takes no part in contacts at all, and
+// `contact_layers` narrows which objects' colliders one can touch or trigger with.
 //
 // Sizes are in metres in the object's own space and are multiplied by its world
 // scale when the shape is built (spheres and capsule radii take the largest axis).
 
 #include "engine/core/component.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/terrain_recipe.h"
 
 #include <glm/glm.hpp>
@@ -48,8 +50,16 @@ public:
     // events, on its side or the other's, and pushes nothing, so the physics step
     // computes no contact for it. A solid query-only collider is still hit by ray
     // casts; a query-only trigger (ray casts pass triggers by) is there for game code
-    // that reads its shape, such as an animal's vital zones.
+    // that reads its shape, such as an animal's vital zones, and is kept out of the
+    // physics world altogether.
     bool query_only = false;
+    // The layers (bit N: layer N, as GameObject::layer) of the objects whose colliders
+    // this one can touch or trigger with; every layer by default. A pair of colliders
+    // meets only when each one's object layer is among the other's `contact_layers`,
+    // and a pair that cannot meet costs the physics step nothing. A body's compound of
+    // solid colliders meets what any of them meets, and stands on its own object's
+    // layer. Changing it at run time takes `refresh()`.
+    uint32_t contact_layers = all_layers;
 
     // The running body this collider moves with, or null for a static collider (or
     // when the collider is not in a world). Valid for the current frame.

@@ -45,6 +45,11 @@ struct ColliderEntry {
     size_t slot = 0;
     bool attached = false;
     bool needs_rebuild = true;
+    // Kept out of Bullet altogether: a query-only trigger, which no contact and no
+    // ray cast ever meets (game code reads its shape itself).
+    bool outside = false;
+    // The collider's `contact_layers` when it was attached.
+    uint32_t contact_layers = all_layers;
     WheelCollider* wheel = nullptr;
 };
 
@@ -63,6 +68,8 @@ struct BodyEntry {
     glm::vec3 written_position{0.0f};
     glm::quat written_rotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 velocity_before_step{0.0f};
+    // What the compound's colliders meet between them (their `contact_layers`).
+    uint32_t contact_layers = all_layers;
     // Where the entry sits in the world's list of bodies.
     size_t slot = 0;
     bool dynamic() const { return !body->kinematic; }
@@ -190,13 +197,45 @@ const Transform* body_transform_of(const btBroadphaseProxy* proxy)
     return nullptr;
 }
 
-// The group table, and one rule on top: the bodies of one character (a ragdoll's
-// bones under a simulated root, a bite zone riding on its animal) never touch each
-// other, so a character does not push itself apart or report its own parts.
+// The layers a Bullet object meets (its collider's or its compound's
+// `contact_layers`), and the object whose layer it stands on.
+uint32_t contact_layers_of(const btBroadphaseProxy* proxy, const GameObject*& on)
+{
+    auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (object->getUserIndex() == tag_body) {
+        auto* b = static_cast<const BodyEntry*>(object->getUserPointer());
+        on = &b->body->game_object();
+        return b->contact_layers;
+    }
+    if (object->getUserIndex() == tag_collider) {
+        auto* c = static_cast<const ColliderEntry*>(object->getUserPointer());
+        on = &c->collider->game_object();
+        return c->contact_layers;
+    }
+    on = nullptr;
+    return all_layers;
+}
+
+bool on_layer_in(const GameObject* object, uint32_t layers)
+{
+    const int layer = object ? object->layer() : 0;
+    return layer >= 0 && layer < 32 && (layers & (1u << layer)) != 0;
+}
+
+// The group table, and two rules on top: each side's object layer must be among the
+// other's contact layers (read only when one side narrows them: most meet all), and
+// the bodies of one character (a ragdoll's bones under a simulated root, a bite
+// zone riding on its animal) never touch each other, so a character does not push
+// itself apart or report its own parts.
 struct PairFilter final : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override
     {
         if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) || !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+            return false;
+        const GameObject *on_a = nullptr, *on_b = nullptr;
+        const uint32_t meets_a = contact_layers_of(a, on_a);
+        const uint32_t meets_b = contact_layers_of(b, on_b);
+        if ((meets_a & meets_b) != all_layers && !(on_layer_in(on_b, meets_a) && on_layer_in(on_a, meets_b)))
             return false;
         const Transform* ta = body_transform_of(a);
         const Transform* tb = body_transform_of(b);
@@ -399,13 +438,17 @@ struct PhysicsWorld::Impl {
     void attach(ColliderEntry& c, BodyEntry* owner)
     {
         Collider& col = *c.collider;
+        c.attached = true;
+        c.needs_rebuild = false;
+        c.outside = col.query_only && col.is_trigger;
+        if (c.outside)
+            return; // no body to belong to, no shape to build
         c.owner = owner;
         if (owner)
             owner->owned.push_back(&c);
-        c.attached = true;
-        c.needs_rebuild = false;
         c.seen_ancestry = ancestry_of(col.transform());
         c.built_scale = world_scale(col.transform());
+        c.contact_layers = col.contact_layers;
         const bool solid_child = owner && !col.is_trigger && !col.query_only;
         c.shape = col.make_shape(c.built_scale, solid_child && owner->dynamic());
         if (!c.shape)
@@ -473,7 +516,9 @@ struct PhysicsWorld::Impl {
 
         b.rigid.reset(); // before the compound it refers to
         b.compound = std::make_unique<btCompoundShape>();
+        b.contact_layers = b.children.empty() ? all_layers : 0u;
         for (ColliderEntry* c : b.children) {
+            b.contact_layers |= c->contact_layers;
             glm::vec3 p;
             glm::quat q;
             collider_pose(*c->collider, c->built_scale, p, q);
@@ -543,7 +588,8 @@ struct PhysicsWorld::Impl {
                 if (it == colliders.end())
                     continue;
                 ColliderEntry* c = it->second.get();
-                BodyEntry* owner = owner_of(*c->collider);
+                // An entry kept outside Bullet belongs to no body.
+                BodyEntry* owner = c->outside && !c->needs_rebuild ? nullptr : owner_of(*c->collider);
                 if (!c->attached || c->needs_rebuild || owner != c->owner) {
                     detach(*c);
                     attach(*c, owner);
@@ -575,6 +621,8 @@ struct PhysicsWorld::Impl {
                 __builtin_prefetch(&ahead->transform());
             }
             ColliderEntry* c = collider_list[i];
+            if (c->outside)
+                continue;
             const Collider& col = *c->collider;
             if (ancestry_of(col.transform()) != c->seen_ancestry) {
                 mark(*c);

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 class MissionTallyTest : public ::testing::Test {
@@ -47,10 +49,25 @@ protected:
             game.step();
         }
         for (int frame = 0; frame < 3000 && Constants::EnemyCounter > 0; ++frame) {
+            // The nearest animal (the rounds drop and drift: a far rabbit is a poor
+            // mark), but never one standing in a carcass: which of the two a round
+            // strikes first would be a tie, and the carcass lies there for 4 s.
+            const auto animals = engine::find_all<HuntedCharacter>();
+            auto in_carcass = [&](const HuntedCharacter& live) {
+                return std::any_of(animals.begin(), animals.end(), [&](const HuntedCharacter* dead) {
+                    return dead->is_dead() &&
+                           glm::distance(dead->transform().position(), live.transform().position()) < 1.5f;
+                });
+            };
             HuntedCharacter* target = nullptr;
-            for (auto* animal : engine::find_all<HuntedCharacter>())
-                if (!animal->is_dead())
+            float nearest = 0.0f;
+            for (auto* animal : animals) {
+                const float d = glm::distance(animal->transform().position(), eye.position());
+                if (!animal->is_dead() && !in_carcass(*animal) && (!target || d < nearest)) {
                     target = animal;
+                    nearest = d;
+                }
+            }
             if (target) {
                 eye.look_at(target->transform().position());
                 rack().fire();

@@ -285,6 +285,45 @@ TEST(PhysicsEvents, StaticCollidersNeverReportEachOther)
     EXPECT_TRUE(probe.triggers.empty());
 }
 
+TEST(PhysicsEvents, ContactLayersNarrowWhatAColliderMeetsOnBothSides)
+{
+    Scene s;
+    // A bite zone riding on a kinematic animal hears the player's layer only.
+    GameObject& animal = s.object("Animal", {0.0f, 0.0f, -6.0f});
+    animal.add_component<RigidBody>().kinematic = true;
+    GameObject& bite = s.engine().create_object("Bite", &animal.transform());
+    auto& zone = bite.add_component<SphereCollider>();
+    zone.is_trigger = true;
+    zone.contact_layers = 1u << 2;
+    auto& zone_probe = bite.add_component<ContactProbe>();
+    GameObject& player = s.object("Player", {0.0f, 0.0f, 0.0f});
+    player.set_layer(2);
+    player.add_component<CapsuleCollider>();
+    s.box("Stag", {0.0f, 0.0f, -3.0f});
+    GameObject& crate = s.object("Crate", {0.0f, 0.0f, 3.0f});
+    crate.add_component<BoxCollider>();
+    crate.add_component<RigidBody>().use_gravity = false;
+    auto& crate_probe = crate.add_component<ContactProbe>();
+
+    for (float z : {-3.0f, 0.0f, 3.0f}) { // through the stag, the player and the crate
+        animal.transform().set_position({0.0f, 0.0f, z});
+        s.game.step(2);
+    }
+    EXPECT_EQ(zone_probe.triggers, std::vector<std::string>{"Player"});
+    EXPECT_TRUE(crate_probe.triggers.empty()) << "the crate is not on the zone's layers";
+
+    // A body meets what its colliders meet: this one falls through the ground on
+    // layer 0 and lands on a slab on layer 3.
+    s.ground();
+    BoxCollider& slab = s.box("Slab", {5.0f, -3.0f, 0.0f}, {2.0f, 1.0f, 2.0f});
+    slab.game_object().set_layer(3);
+    GameObject& ball = s.object("Ball", {5.0f, 2.0f, 0.0f});
+    ball.add_component<SphereCollider>().contact_layers = 1u << 3;
+    ball.add_component<RigidBody>();
+    s.game.run_for(2.0);
+    EXPECT_NEAR(ball.transform().position().y, -2.0f, 0.05f);
+}
+
 TEST(PhysicsEvents, AQueryOnlyColliderTakesNoPartInContactsYetASolidOneIsHitByRays)
 {
     Scene s;
