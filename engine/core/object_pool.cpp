@@ -3,6 +3,8 @@
 #include <array>
 #include <new>
 
+#include <sys/mman.h>
+
 #if defined(__SANITIZE_ADDRESS__)
 #define HUNT_POOL_OFF 1
 #elif defined(__has_feature)
@@ -19,6 +21,10 @@ namespace {
 constexpr size_t step = 16;
 constexpr size_t classes = max_pooled_size / step;
 constexpr size_t slab_bytes = 64 * 1024;
+// Slabs are cut from arenas of this size whose pages the system provides at once:
+// a herd of a thousand animals fills megabytes of new blocks, and a page fault at
+// the first touch of each 4 KB was a good part of what making its objects cost.
+constexpr size_t arena_bytes = 1024 * 1024;
 
 struct FreeBlock {
     FreeBlock* next;
@@ -39,7 +45,25 @@ struct Slab {
 struct Pool {
     std::array<SizeClass, classes> size_classes{};
     Slab* slabs = nullptr;
+    char* arena = nullptr; // the unused rest of the newest arena
+    char* arena_end = nullptr;
 };
+
+// The next slab of the current arena, or the first of a new one (from the general
+// allocator when the system maps none).
+char* new_slab(Pool& p)
+{
+    if (p.arena == p.arena_end) {
+        void* mapped = mmap(nullptr, arena_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (mapped == MAP_FAILED)
+            return static_cast<char*>(::operator new(slab_bytes));
+        p.arena = static_cast<char*>(mapped);
+        p.arena_end = p.arena + arena_bytes;
+    }
+    char* slab = p.arena;
+    p.arena += slab_bytes;
+    return slab;
+}
 
 // Never destroyed: components may be freed by static destructors after this file's
 // statics would have gone.
@@ -56,7 +80,7 @@ void* refill(SizeClass& sc, size_t block)
     Pool& p = pool();
     // The header keeps blocks 16-byte aligned like the general allocator's.
     constexpr size_t header = step;
-    char* raw = static_cast<char*>(::operator new(slab_bytes));
+    char* raw = new_slab(p);
     auto* slab = reinterpret_cast<Slab*>(raw);
     slab->next = p.slabs;
     p.slabs = slab;

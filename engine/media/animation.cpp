@@ -147,18 +147,19 @@ std::string Animation::playing_clip() const
 
 void Animation::media_tick(float scaled_delta, float)
 {
-    for (auto& s : m_states) {
-        if (!s.playing)
-            continue;
-        s.time += scaled_delta * (std::isnan(s.speed) ? 0.0f : std::max(0.0f, s.speed));
-        if (s.time < s.length)
-            continue;
-        if (s.loop && s.length > 0.0f) {
-            s.time = std::fmod(s.time, s.length);
-        } else {
-            s.time = std::max(0.0f, s.length);
-            s.playing = false;
-        }
+    // `play` stops every other clip, so the one it started last is the only one
+    // that can be playing.
+    AnimationState* s = m_last;
+    if (!s || !s->playing)
+        return;
+    s->time += scaled_delta * (std::isnan(s->speed) ? 0.0f : std::max(0.0f, s->speed));
+    if (s->time < s->length)
+        return;
+    if (s->loop && s->length > 0.0f) {
+        s->time = std::fmod(s->time, s->length);
+    } else {
+        s->time = std::max(0.0f, s->length);
+        s->playing = false;
     }
 }
 

@@ -38,6 +38,8 @@ struct AnimationState {
     float speed = 1.0f;
     // Seconds into the clip.
     float time = 0.0f;
+    // Set by `play` (on this clip only) and cleared by `stop`, another `play` or a
+    // clip that does not loop reaching its end; read it, do not set it.
     bool playing = false;
 };
 

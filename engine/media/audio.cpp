@@ -127,6 +127,7 @@ void AudioSource::play()
     m_playing = true;
     m_paused = false;
     m_time = 0.0f;
+    MediaSystem::get().wake(*this);
 }
 
 void AudioSource::stop()
@@ -186,6 +187,7 @@ void AudioSource::play_one_shot(const AudioClip* one_shot, float volume_scale)
     if (spatial)
         out.place_voice(voice, placement());
     m_one_shots.push_back({voice, one_shot->length});
+    MediaSystem::get().wake(*this);
 }
 
 VoicePlacement AudioSource::placement() const

@@ -156,11 +156,16 @@ public:
     void output_replaced();
 
 private:
+    friend class MediaSystem;
     struct OneShot {
         uint32_t voice;
         float remaining;
     };
     void stop_voices();
+    // Nothing plays: no voice, no one-shot sound (the media service stops advancing it).
+    bool silent() const { return !m_playing && !m_voice && m_one_shots.empty(); }
+    // Which media service's awake list holds the source (MediaSystem::wake); 0: none.
+    uint64_t m_awake_epoch = 0;
     VoicePlacement placement() const;
 
     bool m_playing = false;

@@ -24,13 +24,7 @@ ENGINE_REGISTER(CameraEffect, "CameraEffect") { }
 
 void Camera::on_create() { MediaSystem::get().track_camera(*this); }
 
-Camera* Camera::main()
-{
-    for (Camera* c : MediaSystem::get().cameras())
-        if (c->enabled() && c->game_object().compare_tag("MainCamera"))
-            return c;
-    return nullptr;
-}
+Camera* Camera::main() { return MediaSystem::get().main_camera(); }
 
 void Camera::set_field_of_view(float degrees)
 {

@@ -23,14 +23,37 @@ namespace {
 constexpr const char* builtin_shaders[] = {"Standard", "Unlit/Color", "Unlit/Texture", "Skybox/Procedural", "Hidden/Outline"};
 } // namespace
 
+namespace {
+uint64_t next_epoch()
+{
+    static uint64_t epochs = 0;
+    return ++epochs;
+}
+} // namespace
+
 MediaSystem::MediaSystem(bool headless, std::unique_ptr<AudioOutput> output)
-    : m_headless(headless), m_output(output ? std::move(output) : std::make_unique<NullAudioOutput>())
+    : m_headless(headless), m_output(output ? std::move(output) : std::make_unique<NullAudioOutput>()),
+      m_epoch(next_epoch())
 {
     for (const char* name : builtin_shaders)
         add_shader(name);
 }
 
-MediaSystem::~MediaSystem() = default;
+namespace {
+// The engine last asked for its service, and that service: `get` is asked by every
+// sound source and animation made, and a look-up by type hashes the type's name.
+// A service forgets itself here when it goes.
+Engine* cached_engine = nullptr;
+MediaSystem* cached_service = nullptr;
+} // namespace
+
+MediaSystem::~MediaSystem()
+{
+    if (cached_service == this) {
+        cached_engine = nullptr;
+        cached_service = nullptr;
+    }
+}
 
 namespace {
 MediaSystem& fallback()
@@ -48,9 +71,16 @@ MediaSystem& fallback()
 
 MediaSystem& MediaSystem::get()
 {
-    if (Engine* e = Engine::current_or_null())
-        if (auto* s = e->service<MediaSystem>())
-            return *s;
+    Engine* e = Engine::current_or_null();
+    if (!e)
+        return fallback();
+    if (e == cached_engine)
+        return *cached_service;
+    if (auto* s = e->service<MediaSystem>()) {
+        cached_engine = e;
+        cached_service = s;
+        return *s;
+    }
     return fallback();
 }
 
@@ -60,6 +90,8 @@ void MediaSystem::reset()
     set_listener_volume(1.0f);
     scene_unloading();
     m_tickers.clear();
+    m_awake_audio.clear();
+    m_epoch = next_epoch();
     m_cameras.clear();
     m_lights.clear();
     m_environments.clear();
@@ -91,10 +123,11 @@ void MediaSystem::update_listener()
         const Transform& t = camera->transform();
         m_output->set_listener(t.position(), t.forward(), t.up());
     }
+    // A source that is not awake has no voice to place.
     auto& table = internal::ObjectTable::instance();
-    for (const Ticker& t : m_tickers)
-        if (t.audio && table.get(t.id) && t.audio->is_active_and_enabled())
-            t.audio->place_voices();
+    for (const Awake& a : m_awake_audio)
+        if (table.get(a.id) && a.audio->is_active_and_enabled())
+            a.audio->place_voices();
 }
 
 void MediaSystem::set_listener_volume(float volume)
@@ -160,7 +193,37 @@ void MediaSystem::track(Object& ticker)
     auto* component = dynamic_cast<Component*>(&ticker);
     if (!component)
         return;
-    m_tickers.push_back({ticker.id(), component, dynamic_cast<internal::MediaTicker*>(&ticker), dynamic_cast<AudioSource*>(&ticker)});
+    // Sound sources are advanced through the awake list (wake), not here.
+    auto* audio = dynamic_cast<AudioSource*>(&ticker);
+    m_tickers.push_back({ticker.id(), component, audio ? nullptr : dynamic_cast<internal::MediaTicker*>(&ticker), audio});
+}
+
+void MediaSystem::wake(AudioSource& source)
+{
+    if (source.m_awake_epoch == m_epoch)
+        return;
+    source.m_awake_epoch = m_epoch;
+    m_awake_audio.push_back({source.id(), &source});
+}
+
+void MediaSystem::tick_audio(float unscaled_delta)
+{
+    auto& table = internal::ObjectTable::instance();
+    size_t kept = 0;
+    // By index: a source's tick may wake another.
+    for (size_t i = 0; i < m_awake_audio.size(); ++i) {
+        const Awake a = m_awake_audio[i];
+        if (!table.get(a.id))
+            continue;
+        if (a.audio->is_active_and_enabled())
+            a.audio->media_tick(0.0f, unscaled_delta);
+        if (a.audio->silent()) {
+            a.audio->m_awake_epoch = 0;
+            continue;
+        }
+        m_awake_audio[kept++] = a;
+    }
+    m_awake_audio.resize(kept);
 }
 
 void MediaSystem::track_camera(Camera& camera)
@@ -179,6 +242,18 @@ std::vector<Camera*> MediaSystem::cameras() const
                 out.push_back(c);
     std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
     return out;
+}
+
+Camera* MediaSystem::main_camera() const
+{
+    Camera* best = nullptr;
+    auto& table = internal::ObjectTable::instance();
+    for (ObjectId id : m_cameras)
+        if (auto* c = static_cast<Camera*>(table.get(id)))
+            if (c->game_object().active_in_hierarchy() && !c->game_object().destroy_requested() && c->enabled() &&
+                c->game_object().compare_tag("MainCamera") && (!best || c->depth < best->depth))
+                best = c;
+    return best;
 }
 
 namespace {
@@ -253,6 +328,7 @@ void MediaSystem::frame_start()
     }
     if (dead)
         std::erase_if(m_tickers, [&](const Ticker& t) { return table.get(t.id) == nullptr; });
+    tick_audio(unscaled);
 }
 
 void MediaSystem::frame_end()

@@ -96,9 +96,16 @@ public:
     // A player is registered once, at its creation: what it is (a ticker, a sound
     // source) is settled then, not on every frame.
     void track(Object& ticker);
+    // A sound source has something to play (a clip or a one-shot sound): it is
+    // advanced each frame until it falls silent. A silent source costs no frame
+    // work, so a herd's thousand quiet sources cost nothing.
+    void wake(AudioSource& source);
     void track_camera(Camera& camera);
     // Cameras of active objects, by depth then creation order.
     std::vector<Camera*> cameras() const;
+    // The first of `cameras()` that is enabled and tagged "MainCamera"; null when
+    // none is (asked several times a frame, and by every animal made: no list made).
+    Camera* main_camera() const;
     // Lights and environments register at creation too; these list those on active
     // objects, in creation order (whether each is enabled is the caller's test).
     void track_light(Light& light);
@@ -140,6 +147,16 @@ private:
         AudioSource* audio;               // null: not a sound source
     };
     std::vector<Ticker> m_tickers;
+    // The sound sources that play something, in the order they started to.
+    struct Awake {
+        ObjectId id;
+        AudioSource* audio;
+    };
+    std::vector<Awake> m_awake_audio;
+    // Tells a source's mark of being in `m_awake_audio` from one of an earlier
+    // service or of this one before a reset.
+    uint64_t m_epoch = 0;
+    void tick_audio(float unscaled_delta);
     std::vector<ObjectId> m_cameras;
     std::vector<ObjectId> m_lights;
     std::vector<ObjectId> m_environments;

@@ -299,10 +299,12 @@ void NavMesh::index_ground(const std::vector<glm::vec3>& vertices, const std::ve
     const int count = static_cast<int>(m_ground.size());
     if (count == 0)
         return;
-    // About four triangles per bucket on even terrain, and never more than a
-    // million buckets.
+    // About two triangles per bucket when they are spread evenly (a terrain's grid:
+    // a look-up tests a handful, where the agents stand every frame), never a bucket
+    // under half a metre and never more than a million buckets.
     const float extent = std::max(hi.x - lo.x, hi.y - lo.y);
-    m_ground_cell = std::max({4.0f, extent / 1024.0f});
+    const float per_side = std::sqrt(std::max(static_cast<float>(count) * 0.5f, 1.0f));
+    m_ground_cell = std::max({0.5f, extent / per_side, extent / 1024.0f});
     m_ground_origin = lo;
     m_ground_w = static_cast<int>((hi.x - lo.x) / m_ground_cell) + 1;
     m_ground_h = static_cast<int>((hi.y - lo.y) / m_ground_cell) + 1;

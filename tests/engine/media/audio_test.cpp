@@ -2,6 +2,7 @@
 // output.
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/world.h"
 #include "engine/media/audio.h"
 #include "engine/media/camera.h"
 #include "tests/support/harness.h"
@@ -89,6 +90,37 @@ TEST_F(AudioTest, PlayOnceLeavesTheSourcesClipAndEndsByItself)
     game.step(3);
     EXPECT_EQ(source->one_shots_playing(), 0u);
     EXPECT_TRUE(source->is_playing());
+    EXPECT_EQ(output().voices().size(), 1u);
+}
+
+// A source only costs frame work while it plays something: one that fell silent
+// must be advanced again from its next sound on, however it starts.
+TEST_F(AudioTest, ASourceThatFellSilentIsAdvancedAgainWhenItPlaysAgain)
+{
+    source->play();
+    game.step(11);
+    ASSERT_FALSE(source->is_playing());
+    game.step(3); // silent frames
+
+    source->play_one_shot(&shot);
+    game.step(3);
+    EXPECT_EQ(source->one_shots_playing(), 0u) << "a one-shot sound of a quiet source ends by itself";
+    EXPECT_TRUE(output().voices().empty());
+
+    source->pitch = 2.0f; // written while silent
+    source->play();
+    game.step(2);
+    EXPECT_NEAR(source->time(), 0.4f, 1e-4f) << "two frames at pitch 2";
+    source->stop();
+
+    // Destroyed while it plays: dropped, nothing else disturbed.
+    auto& other = game.engine().create_object("Other").add_component<AudioSource>();
+    other.clip = &clip;
+    other.play();
+    source->play();
+    engine::destroy(other.game_object());
+    game.step(2);
+    EXPECT_NEAR(source->time(), 0.4f, 1e-4f);
     EXPECT_EQ(output().voices().size(), 1u);
 }
 

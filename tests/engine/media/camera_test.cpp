@@ -52,6 +52,18 @@ TEST_F(CameraTest, MainCameraIsTheEnabledOneTaggedMainCamera)
     o.set_active(false);
     EXPECT_EQ(Camera::main(), nullptr);
     (void)other;
+
+    // Of several tagged ones, the lowest depth, then the first made.
+    o.set_active(true);
+    auto& later = game.engine().create_object("Later");
+    later.set_tag("MainCamera");
+    auto& second = later.add_component<Camera>();
+    EXPECT_EQ(Camera::main(), &cam);
+    second.depth = -1.0f;
+    EXPECT_EQ(Camera::main(), &second);
+    second.depth = 0.0f;
+    cam.depth = 1.0f;
+    EXPECT_EQ(Camera::main(), &second);
 }
 
 TEST_F(CameraTest, FieldOfViewRefusesNonsense)
