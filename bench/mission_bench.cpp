@@ -30,6 +30,7 @@
 
 #include "animals/petrol.h"
 #include "engine/content/content_library.h"
+#include "engine/content/object_desc.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -119,17 +120,28 @@ glm::vec3 spot_on_ground(engine::NavigationService& nav, engine::RandomSource& r
 }
 
 // The herd: template i % 8, ground animals with a looping route of four waypoints
-// (a square of 5 to 12 m from their start), flyers 6 m up on their own circuit.
+// (a square of 5 to 12 m from their start), flyers 6 m up on their own circuit. A
+// ground animal stands as high above the ground as its template stands above the
+// level's flat yard (a charging cat's body is a metre up: at the ground's own height
+// it would be half in the ground).
 void add_herd(engine::Engine& engine, int animals)
 {
     auto& nav = *engine.service<engine::NavigationService>();
     engine::RandomSource& rng = engine.random();
+    std::array<engine::TemplateRef, std::size(animal_templates)> templates;
+    for (size_t t = 0; t < templates.size(); ++t)
+        templates[t] = engine::load_template(animal_templates[t]);
     for (int i = 0; i < animals; ++i) {
         const glm::vec3 start = spot_on_ground(nav, rng);
-        const char* templ = animal_templates[static_cast<size_t>(i) % std::size(animal_templates)];
-        const bool flying = std::string_view(templ) == "Animals/Duck" || std::string_view(templ) == "Animals/Eagle";
+        const size_t kind = static_cast<size_t>(i) % std::size(animal_templates);
+        const engine::TemplateRef& templ = templates[kind];
+        if (!templ)
+            continue;
+        const std::string_view name = animal_templates[kind];
+        const bool flying = name == "Animals/Duck" || name == "Animals/Eagle";
+        const float stands = templ->root.position ? templ->root.position->y : 0.0f;
         engine::Ref<engine::GameObject> animal =
-            engine::instantiate(templ, {.position = flying ? start + glm::vec3(0.0f, 6.0f, 0.0f) : start});
+            engine::instantiate(templ, {.position = start + glm::vec3(0.0f, flying ? 6.0f : stands, 0.0f)});
         Petrol* patrol = animal ? animal->get_component<Petrol>() : nullptr;
         if (!patrol)
             continue;

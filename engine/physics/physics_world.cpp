@@ -535,7 +535,18 @@ struct PhysicsWorld::Impl {
             else
                 b.compound->calculateLocalInertia(mass, inertia);
         }
-        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, b.compound.get(), inertia);
+        // A body of one convex collider on its own object, not offset, collides as
+        // that shape itself: Bullet's compound pairs cost several times a plain
+        // convex pair, and a herd's bodies are nearly all of this kind. (The
+        // compound still gives the inertia, so the motion is the same either way.)
+        btCollisionShape* shape = b.compound.get();
+        if (b.children.size() == 1) {
+            const ColliderEntry& only = *b.children.front();
+            if (&only.collider->game_object() == &rb.game_object() && only.collider->center == glm::vec3(0.0f) &&
+                only.shape->isConvex())
+                shape = only.shape.get();
+        }
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
         info.m_linearDamping = std::clamp(rb.drag, 0.0f, 1.0f);
         info.m_angularDamping = std::clamp(rb.angular_drag, 0.0f, 1.0f);
         b.rigid = std::make_unique<btRigidBody>(info);
