@@ -31,8 +31,8 @@
 namespace {
 
 constexpr const char* journey = "story-industry";
-constexpr const char* mission_scene = "Free Hunting";
-constexpr const char* animal_templates[] = {"Animals/Stag",  "Animals/Boar", "Animals/Rabbit", "Animals/Wolf",
+constexpr const char* herd_scene = "Free Hunting";
+constexpr const char* herd_templates[] = {"Animals/Stag",  "Animals/Boar", "Animals/Rabbit", "Animals/Wolf",
                                             "Animals/Lion",  "Animals/Tiger", "Animals/Duck",  "Animals/Eagle"};
 
 bool have_display()
@@ -46,7 +46,7 @@ bool have_display()
 
 // The herd, in front of the camera: 30 to 150 m out over a 100 degree fan, each on
 // the ground (or whatever is built) under its spot.
-void add_herd(engine::Engine& engine, int animals)
+void add_herd_in_view(engine::Engine& engine, int animals)
 {
     glm::vec3 eye{0.0f}, forward{0.0f, 0.0f, 1.0f};
     if (engine::Camera* camera = engine::Camera::main()) {
@@ -63,7 +63,7 @@ void add_herd(engine::Engine& engine, int animals)
         glm::vec3 at = eye + (forward * std::cos(angle) + right * std::sin(angle)) * distance;
         engine::RaycastHit hit;
         at.y = engine::Physics::raycast({at.x, eye.y + 200.0f, at.z}, {0.0f, -1.0f, 0.0f}, 400.0f, hit) ? hit.point.y : 0.0f;
-        engine::instantiate(animal_templates[i % std::size(animal_templates)], {.position = at});
+        engine::instantiate(herd_templates[i % std::size(herd_templates)], {.position = at});
     }
 }
 
@@ -93,13 +93,13 @@ double measure(int animals, int warm_up, int measured)
             if (n == 1) {
                 // The journey plays up to Play and hands over; it is not given
                 // another turn, so the bot's own work stays out of the figure.
-                in_play = frame() && engine.scenes().active_scene_name() == mission_scene;
+                in_play = frame() && engine.scenes().active_scene_name() == herd_scene;
                 if (!in_play) {
                     engine::Application::quit();
                     return;
                 }
                 engine::Quality::set_level(static_cast<int>(engine::Platform::quality_names.size()) - 1);
-                add_herd(engine, animals);
+                add_herd_in_view(engine, animals);
                 if (engine::Camera* camera = engine::Camera::main())
                     for (engine::CameraEffect* effect : camera->game_object().get_components<engine::CameraEffect>())
                         effect->set_enabled(true);
@@ -116,7 +116,7 @@ double measure(int animals, int warm_up, int measured)
     if (code != 0)
         std::printf("bench: render_mission skipped: the window could not be opened (code %d)\n", code);
     else if (!in_play)
-        std::printf("bench: render_mission skipped: the journey '%s' did not reach play in '%s'\n", journey, mission_scene);
+        std::printf("bench: render_mission skipped: the journey '%s' did not reach play in '%s'\n", journey, herd_scene);
     return seconds;
 }
 

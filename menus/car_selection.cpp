@@ -76,7 +76,7 @@ void set_first_child_text(const engine::Object& who, const engine::Ref<engine::G
         GameLog::error(who, std::string(field) + " has no first child with a text");
 }
 
-void click_sound(const engine::Object& who)
+void play_car_click(const engine::Object& who)
 {
     UIManager* manager = UIManager::Instance.get();
     if (!manager) {
@@ -172,7 +172,7 @@ void CarSelection::SelectByIndex(int index)
             GameLog::error(*this, "ObjButtons entry " + std::to_string(i) + " has no selection marker (third child)");
     }
     CheckCarUnlock();
-    click_sound(*this);
+    play_car_click(*this);
 }
 
 void CarSelection::Left()
@@ -193,7 +193,7 @@ void CarSelection::Left()
         show_entry(acc, "acc", i, shown);
     }
     CheckCarUnlock();
-    click_sound(*this);
+    play_car_click(*this);
 }
 
 void CarSelection::Right(float) { }
@@ -273,7 +273,7 @@ void CarSelection::Buy()
             engine::Prefs::set_int(PrefKeys::unlockcar(index), index);
             engine::Prefs::set_int(PrefKeys::score, balance - price);
             set_text(*this, score, "score", std::to_string(balance - price));
-            click_sound(*this);
+            play_car_click(*this);
         }
     }
     CheckCarUnlock();

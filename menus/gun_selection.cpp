@@ -89,7 +89,7 @@ void set_first_child_text(const engine::Object& who, const engine::Ref<engine::G
         GameLog::error(who, std::string(what) + " has no price text on its first child");
 }
 
-void click_sound(const engine::Object& who)
+void play_gun_click(const engine::Object& who)
 {
     if (UIManager* manager = UIManager::Instance.get())
         manager->btnsound();
@@ -190,7 +190,7 @@ void Gun_Selection::CheckCarUnlock()
 
 void Gun_Selection::Buy()
 {
-    click_sound(*this);
+    play_gun_click(*this);
     const int index = Constants::currentcar;
     const ObjectProperties* weapon = shown_weapon("purchase");
     const int32_t balance = engine::Prefs::get_int(PrefKeys::score);

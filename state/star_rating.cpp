@@ -11,16 +11,16 @@ namespace {
 
 using Type = engine::RecordColumn::Type;
 
-constexpr const char* table_name = "level_stars";
+constexpr const char* stars_table_name = "level_stars";
 // Version 1: map, level, stars, accuracy, seconds, time.
-constexpr int table_version = 1;
+constexpr int stars_table_version = 1;
 
-engine::RecordTable* table()
+engine::RecordTable* stars_table()
 {
     engine::PrefStore* store = engine::Prefs::store();
     if (!store)
         return nullptr;
-    return &store->records(table_name, table_version,
+    return &store->records(stars_table_name, stars_table_version,
                            {{"map", Type::Text},
                             {"level", Type::Integer},
                             {"stars", Type::Integer},
@@ -56,7 +56,7 @@ bool record(const std::string& map, int32_t level, int stars, float accuracy, fl
                              " star(s) is not a rating and was not kept");
         return false;
     }
-    engine::RecordTable* ratings = table();
+    engine::RecordTable* ratings = stars_table();
     if (!ratings) {
         engine::Log::error("star rating: no preference store, the rating of level " + std::to_string(level) + " is not kept");
         return false;
@@ -67,7 +67,7 @@ bool record(const std::string& map, int32_t level, int stars, float accuracy, fl
 
 int best(const std::string& map, int32_t level)
 {
-    engine::RecordTable* ratings = table();
+    engine::RecordTable* ratings = stars_table();
     if (!ratings)
         return 0;
     int best = 0;

@@ -13,16 +13,16 @@ namespace {
 using engine::RecordColumn;
 using Type = engine::RecordColumn::Type;
 
-constexpr const char* table_name = "trophies";
+constexpr const char* trophies_table_name = "trophies";
 // Version 1: animal, zone, distance, weapon, map, level, time.
-constexpr int table_version = 1;
+constexpr int trophies_table_version = 1;
 
-engine::RecordTable* table()
+engine::RecordTable* trophies_table()
 {
     engine::PrefStore* store = engine::Prefs::store();
     if (!store)
         return nullptr;
-    return &store->records(table_name, table_version,
+    return &store->records(trophies_table_name, trophies_table_version,
                            {{"animal", Type::Text},
                             {"zone", Type::Text},
                             {"distance", Type::Real},
@@ -91,7 +91,7 @@ bool record(const Trophy& kill)
         engine::Log::warning("trophies: a kill was not kept: " + why);
         return false;
     }
-    engine::RecordTable* kills = table();
+    engine::RecordTable* kills = trophies_table();
     if (!kills) {
         engine::Log::error("trophies: no preference store, the kill of a " + kill.animal + " is not kept");
         return false;
@@ -103,7 +103,7 @@ bool record(const Trophy& kill)
 std::vector<Trophy> all()
 {
     std::vector<Trophy> out;
-    engine::RecordTable* kills = table();
+    engine::RecordTable* kills = trophies_table();
     if (!kills)
         return out;
     int refused = 0;

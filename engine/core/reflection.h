@@ -581,36 +581,44 @@ bool register_enum(const char* name, std::initializer_list<std::pair<const char*
 #define ENGINE_REFLECT_CONCAT2(a, b) a##b
 #define ENGINE_REFLECT_CONCAT(a, b) ENGINE_REFLECT_CONCAT2(a, b)
 
+// The names a registration declares end in a number of their own (`__COUNTER__`,
+// not the line), so that two registrations never clash, even when several source
+// files are compiled as one (the unity build, cmake/UnityBuild.cmake).
+
 // One class under one content name; `r` is a `TypeBuilder<T>`.
-#define ENGINE_REGISTER(T, NAME)                                                                               \
-    static void ENGINE_REFLECT_CONCAT(engine_reflect_, __LINE__)(::engine::TypeBuilder<T>&);                  \
-    [[maybe_unused]] static const bool ENGINE_REFLECT_CONCAT(engine_registered_, __LINE__) =                  \
-        ::engine::internal::register_type<T>(NAME, &ENGINE_REFLECT_CONCAT(engine_reflect_, __LINE__));         \
-    static void ENGINE_REFLECT_CONCAT(engine_reflect_, __LINE__)([[maybe_unused]] ::engine::TypeBuilder<T> & r)
+#define ENGINE_REGISTER(T, NAME) ENGINE_REGISTER_I(T, NAME, __COUNTER__)
+#define ENGINE_REGISTER_I(T, NAME, ID)                                                                         \
+    static void ENGINE_REFLECT_CONCAT(engine_reflect_, ID)(::engine::TypeBuilder<T>&);                        \
+    [[maybe_unused]] static const bool ENGINE_REFLECT_CONCAT(engine_registered_, ID) =                        \
+        ::engine::internal::register_type<T>(NAME, &ENGINE_REFLECT_CONCAT(engine_reflect_, ID));               \
+    static void ENGINE_REFLECT_CONCAT(engine_reflect_, ID)([[maybe_unused]] ::engine::TypeBuilder<T> & r)
 
 // A shared base: its derived types name it with `r.base<T>()`; content cannot.
-#define ENGINE_REGISTER_BASE(T)                                                                                \
-    static void ENGINE_REFLECT_CONCAT(engine_reflect_, __LINE__)(::engine::TypeBuilder<T>&);                  \
-    [[maybe_unused]] static const bool ENGINE_REFLECT_CONCAT(engine_registered_, __LINE__) =                  \
-        ::engine::internal::register_base<T>(#T, &ENGINE_REFLECT_CONCAT(engine_reflect_, __LINE__));           \
-    static void ENGINE_REFLECT_CONCAT(engine_reflect_, __LINE__)([[maybe_unused]] ::engine::TypeBuilder<T> & r)
+#define ENGINE_REGISTER_BASE(T) ENGINE_REGISTER_BASE_I(T, __COUNTER__)
+#define ENGINE_REGISTER_BASE_I(T, ID)                                                                          \
+    static void ENGINE_REFLECT_CONCAT(engine_reflect_, ID)(::engine::TypeBuilder<T>&);                        \
+    [[maybe_unused]] static const bool ENGINE_REFLECT_CONCAT(engine_registered_, ID) =                        \
+        ::engine::internal::register_base<T>(#T, &ENGINE_REFLECT_CONCAT(engine_reflect_, ID));                 \
+    static void ENGINE_REFLECT_CONCAT(engine_reflect_, ID)([[maybe_unused]] ::engine::TypeBuilder<T> & r)
 
 // A twin pair: one block, run for `T` and then for `TWIN` with `Self` naming the class.
-#define ENGINE_REGISTER_TWINS(T, NAME, TWIN, TWIN_NAME)                                                        \
+#define ENGINE_REGISTER_TWINS(T, NAME, TWIN, TWIN_NAME) ENGINE_REGISTER_TWINS_I(T, NAME, TWIN, TWIN_NAME, __COUNTER__)
+#define ENGINE_REGISTER_TWINS_I(T, NAME, TWIN, TWIN_NAME, ID)                                                  \
     namespace {                                                                                                \
-    struct ENGINE_REFLECT_CONCAT(engine_twins_, __LINE__) {                                                    \
+    struct ENGINE_REFLECT_CONCAT(engine_twins_, ID) {                                                          \
         template <class Self>                                                                                  \
         static void reflect(::engine::TypeBuilder<Self>& r);                                                   \
     };                                                                                                         \
     }                                                                                                          \
-    [[maybe_unused]] static const bool ENGINE_REFLECT_CONCAT(engine_registered_, __LINE__) =                  \
-        ::engine::internal::register_twins<T, TWIN>(NAME, &ENGINE_REFLECT_CONCAT(engine_twins_, __LINE__)::reflect<T>, \
-                                                   TWIN_NAME, &ENGINE_REFLECT_CONCAT(engine_twins_, __LINE__)::reflect<TWIN>); \
+    [[maybe_unused]] static const bool ENGINE_REFLECT_CONCAT(engine_registered_, ID) =                        \
+        ::engine::internal::register_twins<T, TWIN>(NAME, &ENGINE_REFLECT_CONCAT(engine_twins_, ID)::reflect<T>, \
+                                                   TWIN_NAME, &ENGINE_REFLECT_CONCAT(engine_twins_, ID)::reflect<TWIN>); \
     template <class Self>                                                                                      \
-    void ENGINE_REFLECT_CONCAT(engine_twins_, __LINE__)::reflect([[maybe_unused]] ::engine::TypeBuilder<Self> & r)
+    void ENGINE_REFLECT_CONCAT(engine_twins_, ID)::reflect([[maybe_unused]] ::engine::TypeBuilder<Self> & r)
 
-#define ENGINE_ENUM(T, NAME, ...)                                                     \
-    [[maybe_unused]] static const bool ENGINE_REFLECT_CONCAT(engine_enum_, __LINE__) = \
+#define ENGINE_ENUM(T, NAME, ...) ENGINE_ENUM_I(T, NAME, __COUNTER__, __VA_ARGS__)
+#define ENGINE_ENUM_I(T, NAME, ID, ...)                                           \
+    [[maybe_unused]] static const bool ENGINE_REFLECT_CONCAT(engine_enum_, ID) = \
         ::engine::internal::register_enum<T>(NAME, {__VA_ARGS__})
 
 // The field decoders build on the codecs above.

@@ -33,5 +33,6 @@ void reset_statics();
 
 #define ENGINE_STATICS_CONCAT2(a, b) a##b
 #define ENGINE_STATICS_CONCAT(a, b) ENGINE_STATICS_CONCAT2(a, b)
-#define ENGINE_STATICS(...) \
-    static const bool ENGINE_STATICS_CONCAT(engine_statics_, __LINE__) = ::engine::internal::register_statics(__VA_ARGS__)
+#define ENGINE_STATICS(...) ENGINE_STATICS_I(__COUNTER__, __VA_ARGS__)
+#define ENGINE_STATICS_I(ID, ...) \
+    static const bool ENGINE_STATICS_CONCAT(engine_statics_, ID) = ::engine::internal::register_statics(__VA_ARGS__)

@@ -83,7 +83,7 @@ ENGINE_REGISTER(TerrainCollider, "TerrainCollider")
 
 namespace {
 
-btVector3 bt(glm::vec3 v) { return {v.x, v.y, v.z}; }
+btVector3 to_bullet(glm::vec3 v) { return {v.x, v.y, v.z}; }
 
 // Sizes below this collapse a shape; Bullet needs something to work with.
 constexpr float min_size = 1e-4f;
@@ -248,14 +248,14 @@ std::unique_ptr<btCollisionShape> MeshCollider::make_shape(glm::vec3 scale, bool
         // Moving triangle soups do not collide reliably: a simulated body uses the hull.
         auto hull = std::make_unique<btConvexHullShape>();
         for (const glm::vec3& v : vertices)
-            hull->addPoint(bt(v * scale), false);
+            hull->addPoint(to_bullet(v * scale), false);
         hull->recalcLocalAabb();
         return hull;
     }
     auto mesh = std::make_unique<btTriangleMesh>();
     for (size_t i = 0; i < tris.size(); i += 3)
-        mesh->addTriangle(bt(vertices[tris[i]] * scale), bt(vertices[tris[i + 1]] * scale),
-                          bt(vertices[tris[i + 2]] * scale));
+        mesh->addTriangle(to_bullet(vertices[tris[i]] * scale), to_bullet(vertices[tris[i + 1]] * scale),
+                          to_bullet(vertices[tris[i + 2]] * scale));
     return std::make_unique<internal::OwningMeshShape>(std::move(mesh));
 }
 

@@ -8,7 +8,7 @@
 namespace engine {
 
 namespace {
-bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool all_finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 } // namespace
 
 ENGINE_ENUM(RigidbodyConstraints, "RigidbodyConstraints", {"None", RigidbodyConstraints::None},
@@ -75,7 +75,7 @@ glm::vec3 RigidBody::velocity() const
 
 void RigidBody::set_velocity(glm::vec3 v)
 {
-    if (!finite(v))
+    if (!all_finite(v))
         return; // a broken vector from game code would poison the simulation
     m_velocity = v;
     if (auto* world = PhysicsWorld::current(); world && m_entry)
@@ -92,7 +92,7 @@ glm::vec3 RigidBody::angular_velocity() const
 
 void RigidBody::set_angular_velocity(glm::vec3 v)
 {
-    if (!finite(v))
+    if (!all_finite(v))
         return;
     m_angular_velocity = v;
     if (auto* world = PhysicsWorld::current(); world && m_entry)
@@ -101,7 +101,7 @@ void RigidBody::set_angular_velocity(glm::vec3 v)
 
 void RigidBody::add_force(glm::vec3 force, ForceMode mode)
 {
-    if (kinematic || !finite(force))
+    if (kinematic || !all_finite(force))
         return;
     const float m = mass > 0.0f && std::isfinite(mass) ? mass : 0.001f;
     switch (mode) {
