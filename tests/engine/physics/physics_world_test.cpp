@@ -131,6 +131,29 @@ TEST(PhysicsRaycast, SeesCollidersAddedMovedAndRemovedSinceTheLastStep)
     s.game.step();
     EXPECT_FALSE(Physics::raycast({5, 10, 0}, {0, -1, 0}, 100, hit));
     EXPECT_EQ(PhysicsWorld::current()->collider_count(), 0u);
+
+    // A box two levels down follows what is done to its ancestors only: a move of
+    // the top, a scale of the middle, and a hop to another parent.
+    GameObject& top = s.object("Top", {0.0f, 0.0f, 0.0f});
+    GameObject& middle = s.engine().create_object("Middle", &top.transform());
+    GameObject& leaf = s.engine().create_object("Leaf", &middle.transform());
+    BoxCollider& box = leaf.add_component<BoxCollider>();
+    GameObject& other = s.object("Other", {0.0f, 0.0f, 20.0f});
+    s.game.step(2);
+    ASSERT_TRUE(Physics::raycast({0, 10, 0}, {0, -1, 0}, 100, hit));
+    top.transform().set_position({-5.0f, 0.0f, 0.0f});
+    s.game.step();
+    ASSERT_TRUE(Physics::raycast({-5, 10, 0}, {0, -1, 0}, 100, hit));
+    EXPECT_EQ(hit.collider, &box);
+    middle.transform().set_local_scale(glm::vec3(4.0f));
+    s.game.step();
+    ASSERT_TRUE(Physics::raycast({-5, 10, 0}, {0, -1, 0}, 100, hit));
+    EXPECT_NEAR(hit.distance, 8.0f, 1e-3f); // the box is 4 m high now
+    leaf.transform().set_parent(&other.transform(), ParentMode::KeepLocal);
+    s.game.step();
+    EXPECT_FALSE(Physics::raycast({-5, 10, 0}, {0, -1, 0}, 100, hit));
+    ASSERT_TRUE(Physics::raycast({0, 10, 20}, {0, -1, 0}, 100, hit));
+    EXPECT_EQ(hit.collider, &box);
 }
 
 TEST(PhysicsRaycast, HitsEachColliderOfABodyOnItsOwnLayer)
