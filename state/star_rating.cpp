@@ -17,16 +17,13 @@ constexpr int stars_table_version = 1;
 
 engine::RecordTable* stars_table()
 {
-    engine::PrefStore* store = engine::Prefs::store();
-    if (!store)
-        return nullptr;
-    return &store->records(stars_table_name, stars_table_version,
-                           {{"map", Type::Text},
-                            {"level", Type::Integer},
-                            {"stars", Type::Integer},
-                            {"accuracy", Type::Real},
-                            {"seconds", Type::Real},
-                            {"time", Type::Integer}});
+    return engine::Prefs::records(stars_table_name, stars_table_version,
+                                  {{"map", Type::Text},
+                                   {"level", Type::Integer},
+                                   {"stars", Type::Integer},
+                                   {"accuracy", Type::Real},
+                                   {"seconds", Type::Real},
+                                   {"time", Type::Integer}});
 }
 
 } // namespace

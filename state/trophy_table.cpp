@@ -19,17 +19,14 @@ constexpr int trophies_table_version = 1;
 
 engine::RecordTable* trophies_table()
 {
-    engine::PrefStore* store = engine::Prefs::store();
-    if (!store)
-        return nullptr;
-    return &store->records(trophies_table_name, trophies_table_version,
-                           {{"animal", Type::Text},
-                            {"zone", Type::Text},
-                            {"distance", Type::Real},
-                            {"weapon", Type::Text},
-                            {"map", Type::Text},
-                            {"level", Type::Integer},
-                            {"time", Type::Integer}});
+    return engine::Prefs::records(trophies_table_name, trophies_table_version,
+                                  {{"animal", Type::Text},
+                                   {"zone", Type::Text},
+                                   {"distance", Type::Real},
+                                   {"weapon", Type::Text},
+                                   {"map", Type::Text},
+                                   {"level", Type::Integer},
+                                   {"time", Type::Integer}});
 }
 
 bool same_word(std::string_view a, std::string_view b)

@@ -278,6 +278,12 @@ PrefStore* Prefs::store()
     return engine ? engine->service<PrefStore>() : nullptr;
 }
 
+RecordTable* Prefs::records(const std::string& name, int version, std::vector<RecordColumn> columns)
+{
+    PrefStore* s = store();
+    return s ? &s->records(name, version, std::move(columns)) : nullptr;
+}
+
 namespace {
 bool no_store(std::string_view key)
 {

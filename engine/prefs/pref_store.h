@@ -118,6 +118,8 @@ struct Prefs {
     static bool set_string(std::string_view key, std::string_view value);
     // Null when no store is installed.
     static PrefStore* store();
+    // The store's record table (PrefStore::records); null when no store is installed.
+    static RecordTable* records(const std::string& name, int version, std::vector<RecordColumn> columns);
 };
 
 } // namespace engine
