@@ -584,11 +584,16 @@ bool register_enum(const char* name, std::initializer_list<std::pair<const char*
 // The names a registration declares end in a number of their own (`__COUNTER__`,
 // not the line), so that two registrations never clash, even when several source
 // files are compiled as one (the unity build, cmake/UnityBuild.cmake).
+//
+// A registration block runs once, during static initialisation, so it is declared
+// cold: the compiler optimises it (and what it inlines) for size, which compiles
+// faster; the field readers it makes are functions of their own and keep full
+// optimisation.
 
 // One class under one content name; `r` is a `TypeBuilder<T>`.
 #define ENGINE_REGISTER(T, NAME) ENGINE_REGISTER_I(T, NAME, __COUNTER__)
 #define ENGINE_REGISTER_I(T, NAME, ID)                                                                         \
-    static void ENGINE_REFLECT_CONCAT(engine_reflect_, ID)(::engine::TypeBuilder<T>&);                        \
+    [[gnu::cold]] static void ENGINE_REFLECT_CONCAT(engine_reflect_, ID)(::engine::TypeBuilder<T>&);          \
     [[maybe_unused]] static const bool ENGINE_REFLECT_CONCAT(engine_registered_, ID) =                        \
         ::engine::internal::register_type<T>(NAME, &ENGINE_REFLECT_CONCAT(engine_reflect_, ID));               \
     static void ENGINE_REFLECT_CONCAT(engine_reflect_, ID)([[maybe_unused]] ::engine::TypeBuilder<T> & r)
@@ -596,7 +601,7 @@ bool register_enum(const char* name, std::initializer_list<std::pair<const char*
 // A shared base: its derived types name it with `r.base<T>()`; content cannot.
 #define ENGINE_REGISTER_BASE(T) ENGINE_REGISTER_BASE_I(T, __COUNTER__)
 #define ENGINE_REGISTER_BASE_I(T, ID)                                                                          \
-    static void ENGINE_REFLECT_CONCAT(engine_reflect_, ID)(::engine::TypeBuilder<T>&);                        \
+    [[gnu::cold]] static void ENGINE_REFLECT_CONCAT(engine_reflect_, ID)(::engine::TypeBuilder<T>&);          \
     [[maybe_unused]] static const bool ENGINE_REFLECT_CONCAT(engine_registered_, ID) =                        \
         ::engine::internal::register_base<T>(#T, &ENGINE_REFLECT_CONCAT(engine_reflect_, ID));                 \
     static void ENGINE_REFLECT_CONCAT(engine_reflect_, ID)([[maybe_unused]] ::engine::TypeBuilder<T> & r)
@@ -607,7 +612,7 @@ bool register_enum(const char* name, std::initializer_list<std::pair<const char*
     namespace {                                                                                                \
     struct ENGINE_REFLECT_CONCAT(engine_twins_, ID) {                                                          \
         template <class Self>                                                                                  \
-        static void reflect(::engine::TypeBuilder<Self>& r);                                                   \
+        [[gnu::cold]] static void reflect(::engine::TypeBuilder<Self>& r);                                     \
     };                                                                                                         \
     }                                                                                                          \
     [[maybe_unused]] static const bool ENGINE_REFLECT_CONCAT(engine_registered_, ID) =                        \

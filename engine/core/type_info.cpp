@@ -108,6 +108,22 @@ struct TypeInfo::MethodIndex {
 
 TypeInfo::~TypeInfo() { delete m_method_index.load(std::memory_order_relaxed); }
 
+void TypeInfo::add_field(FieldInfo field) { m_fields.push_back(std::move(field)); }
+
+void TypeInfo::add_static(std::string name) { m_statics.push_back(std::move(name)); }
+
+void TypeInfo::set_factory(std::function<std::unique_ptr<Object>()> factory) { m_factory = std::move(factory); }
+
+void TypeInfo::set_base(std::type_index base)
+{
+    m_base = base;
+    m_base_info.store(nullptr, std::memory_order_relaxed);
+}
+
+void TypeInfo::set_twin(std::type_index twin) { m_twin = twin; }
+
+void TypeInfo::add_enum_value(std::string name, int64_t value) { m_enum_values.emplace_back(std::move(name), value); }
+
 void TypeInfo::add_method(MethodInfo method)
 {
     // Registration only, before any lookup; an index made earlier is dropped.

@@ -110,18 +110,15 @@ public:
     // Names of the run-wide static fields the class declares (reset for each test).
     const std::vector<std::string>& statics() const { return m_statics; }
 
-    // Registration only (TypeBuilder).
-    void add_field(FieldInfo field) { m_fields.push_back(std::move(field)); }
+    // Registration only (TypeBuilder). Out of line: every registration block calls
+    // them, and their vector growth is compiled once here instead of in each.
+    void add_field(FieldInfo field);
     void add_method(MethodInfo method);
-    void add_static(std::string name) { m_statics.push_back(std::move(name)); }
-    void set_factory(std::function<std::unique_ptr<Object>()> factory) { m_factory = std::move(factory); }
-    void set_base(std::type_index base)
-    {
-        m_base = base;
-        m_base_info.store(nullptr, std::memory_order_relaxed);
-    }
-    void set_twin(std::type_index twin) { m_twin = twin; }
-    void add_enum_value(std::string name, int64_t value) { m_enum_values.emplace_back(std::move(name), value); }
+    void add_static(std::string name);
+    void set_factory(std::function<std::unique_ptr<Object>()> factory);
+    void set_base(std::type_index base);
+    void set_twin(std::type_index twin);
+    void add_enum_value(std::string name, int64_t value);
 
 private:
     std::string m_name;
