@@ -31,15 +31,51 @@ float IntervalSound::draw_wait()
 void IntervalSound::on_first_frame()
 {
     m_random.seed(static_cast<uint32_t>(std::hash<std::string>{}(game_object().name())) ^ static_cast<uint32_t>(seed) ^ 0x5eedu);
-    m_wait = draw_wait();
+    // The first frame's own time counts toward the first wait, as it does for every
+    // wait after it: the sound comes in the first frame at which the game time since
+    // this frame began reaches the wait.
+    wait_for(draw_wait() - Engine::current().time().delta());
 }
 
-void IntervalSound::on_frame()
+void IntervalSound::wait_for(float seconds)
 {
-    m_wait -= Engine::current().time().delta();
-    if (m_wait > 0.0f)
+    seconds = std::max(seconds, 0.0f);
+    m_due = Engine::current().time().now() + seconds;
+    m_waiting = true;
+    m_holding = false;
+    invoke<&IntervalSound::Call>(seconds);
+}
+
+float IntervalSound::time_to_next() const
+{
+    if (m_holding)
+        return m_held;
+    if (!m_waiting)
+        return 0.0f;
+    return static_cast<float>(std::max(m_due - Engine::current().time().now(), 0.0));
+}
+
+void IntervalSound::on_disable()
+{
+    // Delayed calls run on a disabled component: the wait is taken off and held.
+    if (!m_waiting)
         return;
-    m_wait = draw_wait();
+    m_held = time_to_next();
+    m_holding = true;
+    m_waiting = false;
+    cancel_invoke<&IntervalSound::Call>();
+}
+
+void IntervalSound::on_enable()
+{
+    if (m_holding)
+        wait_for(m_held);
+}
+
+void IntervalSound::Call()
+{
+    m_waiting = false;
+    wait_for(draw_wait());
     if (const auto* damage = get_component<CharacterDamage>(); damage && damage->is_dead())
         return;
     std::vector<AudioClip*> usable;

@@ -30,18 +30,27 @@ public:
     float volume_scale = 1.0f;
     int seed = 0;
 
-    // Seconds until the next sound.
-    float time_to_next() const { return m_wait; }
+    // Seconds of game time until the next sound; while the component is off, what
+    // was left when it went off (the wait is held, not run down).
+    float time_to_next() const;
     int played() const { return m_played; }
 
     void on_first_frame() override;
-    void on_frame() override;
+    void on_enable() override;
+    void on_disable() override;
+    // The timer: plays a sound and waits again (a delayed call, so a herd's callers
+    // cost no frame work between their sounds).
+    void Call();
 
 private:
     float draw_wait();
+    void wait_for(float seconds);
 
     std::minstd_rand m_random;
-    float m_wait = 0.0f;
+    bool m_waiting = false; // a call is scheduled, due at m_due (game time)
+    double m_due = 0.0;
+    bool m_holding = false; // switched off while waiting, with m_held seconds left
+    float m_held = 0.0f;
     int m_played = 0;
 };
 

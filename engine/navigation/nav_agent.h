@@ -100,6 +100,13 @@ private:
     // Whether the crowd moved the agent this frame, and by how much game time.
     bool m_moved = false;
     float m_moved_seconds = 0.0f;
+    // The remaining distance and whether a path is being computed, as last read from
+    // the crowd; forgotten whenever the crowd moves the agent or its destination
+    // changes. A patrol asks every frame, and an agent on the low rate moves on one
+    // frame in four: the other three answer from here.
+    mutable bool m_route_known = false;
+    mutable bool m_route_pending = false;
+    mutable float m_route_remaining = 0.0f;
 };
 
 } // namespace engine

@@ -297,6 +297,7 @@ void NavigationService::remove_agent(NavAgent& agent)
 
 void NavigationService::leave_crowd(NavAgent& agent)
 {
+    agent.m_route_known = false;
     if (agent.m_crowd_index >= 0 && m_crowd) {
         m_crowd->removeAgent(agent.m_crowd_index);
         --m_in_crowd;
@@ -364,6 +365,7 @@ bool NavigationService::place(NavAgent& agent, glm::vec3 position)
     const int index = m_crowd->addAgent(&snapped.x, &p);
     if (index < 0)
         return false;
+    agent.m_route_known = false;
     agent.m_crowd_index = index;
     agent.m_low_rate = false; // settled again on its own frame
     ++m_in_crowd;
@@ -390,6 +392,7 @@ bool NavigationService::request(NavAgent& agent, glm::vec3 target)
             break;
         ref = 0;
     }
+    agent.m_route_known = false;
     if (!ref || !m_crowd->requestMoveTarget(agent.m_crowd_index, ref, nearest))
         return false;
     agent.m_has_destination = true;
@@ -400,6 +403,7 @@ bool NavigationService::request(NavAgent& agent, glm::vec3 target)
 void NavigationService::reset(NavAgent& agent)
 {
     agent.m_has_destination = false;
+    agent.m_route_known = false;
     if (agent.m_crowd_index >= 0 && m_crowd)
         m_crowd->resetMoveTarget(agent.m_crowd_index);
 }
@@ -408,7 +412,21 @@ float NavigationService::remaining_distance(const NavAgent& agent) const
 {
     if (!agent.m_has_destination || agent.m_crowd_index < 0 || !m_crowd)
         return 0.0f;
+    if (!agent.m_route_known)
+        read_route(agent);
+    return agent.m_route_remaining;
+}
+
+void NavigationService::read_route(const NavAgent& agent) const
+{
     const dtCrowdAgent* ag = m_crowd->getAgent(agent.m_crowd_index);
+    agent.m_route_known = true;
+    agent.m_route_pending = pending_state(ag->targetState);
+    agent.m_route_remaining = crowd_remaining(agent, ag);
+}
+
+float NavigationService::crowd_remaining(const NavAgent& agent, const dtCrowdAgent* ag) const
+{
     const glm::vec3 pos = gl(ag->npos);
     if (ag->targetState != DT_CROWDAGENT_TARGET_VALID)
         return glm::distance(pos, agent.m_destination);
@@ -431,7 +449,9 @@ bool NavigationService::path_pending(const NavAgent& agent) const
 {
     if (!agent.m_has_destination || agent.m_crowd_index < 0 || !m_crowd)
         return false;
-    return pending_state(m_crowd->getAgent(agent.m_crowd_index)->targetState);
+    if (!agent.m_route_known)
+        read_route(agent);
+    return agent.m_route_pending;
 }
 
 glm::vec3 NavigationService::velocity(const NavAgent& agent) const
@@ -478,6 +498,7 @@ bool NavigationService::move_crowd(Pick pick, float seconds)
             if (chosen) {
                 a->m_moved = true;
                 a->m_moved_seconds = seconds;
+                a->m_route_known = false;
             }
             any = any || chosen;
         }
@@ -543,6 +564,7 @@ void NavigationService::update(float dt)
         for (NavAgent* a : m_agents) {
             a->m_moved = a->m_crowd_index >= 0;
             a->m_moved_seconds = dt;
+            a->m_route_known = false;
         }
     } else {
         move_crowd([](const NavAgent& a) { return !a.m_low_rate; }, dt);
@@ -585,6 +607,7 @@ void NavigationService::update(float dt)
             remaining_distance(*a) <= a->stopping_distance) {
             const float zero[3] = {0.0f, 0.0f, 0.0f};
             m_crowd->requestMoveVelocity(a->m_crowd_index, zero);
+            a->m_route_known = false;
         }
 
         const glm::vec2 flat_velocity(ag->vel[0], ag->vel[2]);

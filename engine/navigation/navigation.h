@@ -24,6 +24,7 @@
 #include <vector>
 
 class dtCrowd;
+struct dtCrowdAgent;
 
 namespace engine {
 
@@ -91,6 +92,10 @@ private:
     // where they are. False when none was chosen.
     template <class Pick>
     bool move_crowd(Pick pick, float seconds);
+    // Reads the agent's remaining distance and pending path from the crowd into
+    // the agent (kept until the crowd moves it or its destination changes).
+    void read_route(const NavAgent& agent) const;
+    float crowd_remaining(const NavAgent& agent, const dtCrowdAgent* crowd_agent) const;
     // A point of the mesh moved down onto the geometry it was built from.
     glm::vec3 on_ground(glm::vec3 mesh_point) const;
     // Where an agent's object stands for a point of the mesh.

@@ -79,6 +79,30 @@ TEST_F(KitSoundTest, ADeadCharacterOrOneWithoutASourceIsQuiet)
     EXPECT_EQ(mute.played(), 0);
 }
 
+// The wait runs from the start of the first frame, by game time, and holds while
+// the caller is switched off.
+TEST_F(KitSoundTest, TheWaitCountsFromTheFirstFrameAndHoldsWhileSwitchedOff)
+{
+    auto& stag = game.engine().create_object("Stag");
+    auto& calls = caller(stag, 0.55f, 0.55f);
+    game.step(5); // 0.5 s
+    EXPECT_EQ(calls.played(), 0);
+    game.step(); // 0.6 s: the sixth frame, as a wait run down frame by frame
+    EXPECT_EQ(calls.played(), 1);
+    EXPECT_NEAR(calls.time_to_next(), 0.55f, 1e-4f);
+
+    game.step(2);
+    calls.set_enabled(false);
+    game.run_for(3.0);
+    EXPECT_EQ(calls.played(), 1) << "no call while switched off";
+    EXPECT_NEAR(calls.time_to_next(), 0.35f, 1e-4f);
+    calls.set_enabled(true);
+    game.step(3);
+    EXPECT_EQ(calls.played(), 1);
+    game.step();
+    EXPECT_EQ(calls.played(), 2);
+}
+
 TEST_F(KitSoundTest, FootstepsEveryStrideInTurnAndNoneStandingStill)
 {
     auto& rig = game.engine().create_object("Player");

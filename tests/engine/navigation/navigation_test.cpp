@@ -482,3 +482,40 @@ TEST(Navigation, AZoomedViewKeepsFarAgentsInSight)
         EXPECT_LE(moving, c.most_moving_frames);
     }
 }
+
+// What an agent answers about its route (asked every frame by the patrols) is
+// always its current route: on the frames a far agent does not move, after it
+// moves, and at once when it is sent elsewhere or stopped between its moves.
+TEST(Navigation, AFarAgentAnswersForItsCurrentRouteEveryFrame)
+{
+    Field field;
+    GameObject& eye = field.game.engine().create_object("Main Camera");
+    eye.set_tag("MainCamera");
+    eye.add_component<Camera>();
+    eye.transform().set_position({0.0f, 2.0f, -400.0f});
+    NavAgent& a = field.agent("Stag", {-15.0f, 0.0f, 0.0f}, 1.5f);
+    field.game.step();
+    ASSERT_TRUE(a.set_destination({15.0f, 0.0f, 0.0f}));
+    auto straight = [&](glm::vec3 to) {
+        const glm::vec3 at = a.transform().position();
+        return glm::length(glm::vec2(to.x - at.x, to.z - at.z));
+    };
+    for (int f = 0; f < 10; ++f)
+        field.game.step();
+    for (int f = 0; f < 40; ++f) {
+        field.game.step();
+        ASSERT_FALSE(a.path_pending());
+        ASSERT_NEAR(a.remaining_distance(), straight(a.destination()), 0.05f) << "frame " << f;
+    }
+    // Sent back between two of its moves: the new route at once, then walked.
+    field.game.step();
+    ASSERT_TRUE(a.set_destination({-15.0f, 0.0f, 5.0f}));
+    EXPECT_NEAR(a.remaining_distance(), straight({-15.0f, 0.0f, 5.0f}), 0.3f);
+    for (int f = 0; f < 20; ++f)
+        field.game.step();
+    EXPECT_FALSE(a.path_pending());
+    EXPECT_NEAR(a.remaining_distance(), straight(a.destination()), 0.05f);
+    a.reset_path();
+    EXPECT_FLOAT_EQ(a.remaining_distance(), 0.0f);
+    EXPECT_FALSE(a.path_pending());
+}
