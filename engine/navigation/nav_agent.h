@@ -97,6 +97,9 @@ private:
     // Moved every fourth frame, by the time of four (far from the camera); settled
     // on the agent's own frame of the four (see NavigationService::update).
     bool m_low_rate = false;
+    // Switched off in the crowd until the next update that moves it (not moved,
+    // not steered round); see NavigationService::move_crowd.
+    bool m_parked = false;
     // Whether the crowd moved the agent this frame, and by how much game time.
     bool m_moved = false;
     float m_moved_seconds = 0.0f;

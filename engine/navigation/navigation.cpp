@@ -184,9 +184,7 @@ bool NavigationService::build()
     if (indices.empty()) {
         m_crowd.reset();
         m_mesh.clear();
-        for (NavAgent* a : m_agents)
-            a->m_crowd_index = -1;
-        m_in_crowd = 0;
+        forget_crowd();
         if (!m_agents.empty())
             Log::warning("navigation: the scene has no walkable ground; " + std::to_string(m_agents.size()) +
                          " agents are off the mesh");
@@ -198,9 +196,7 @@ bool NavigationService::build()
 bool NavigationService::build_from(const std::vector<glm::vec3>& vertices, const std::vector<int>& indices)
 {
     m_crowd.reset(); // agents refer to the old mesh
-    for (NavAgent* a : m_agents)
-        a->m_crowd_index = -1;
-    m_in_crowd = 0;
+    forget_crowd();
     std::string error;
     if (!m_mesh.build(vertices, indices, m_settings, error)) {
         Log::warning("navigation: no navigation mesh: " + error);
@@ -212,9 +208,7 @@ bool NavigationService::build_from(const std::vector<glm::vec3>& vertices, const
 
 void NavigationService::make_crowd(int wanted)
 {
-    for (NavAgent* a : m_agents)
-        a->m_crowd_index = -1;
-    m_in_crowd = 0;
+    forget_crowd();
     m_crowd.reset();
     if (!has_mesh())
         return;
@@ -295,8 +289,35 @@ void NavigationService::remove_agent(NavAgent& agent)
     agent.m_service = nullptr;
 }
 
+void NavigationService::forget_crowd()
+{
+    for (NavAgent* a : m_agents) {
+        a->m_crowd_index = -1;
+        a->m_parked = false;
+        a->m_route_known = false;
+    }
+    m_in_crowd = 0;
+    m_parked = 0;
+}
+
+void NavigationService::unpark_all()
+{
+    if (m_parked == 0)
+        return;
+    for (NavAgent* a : m_agents)
+        if (a->m_parked) {
+            m_crowd->getEditableAgent(a->m_crowd_index)->active = true;
+            a->m_parked = false;
+        }
+    m_parked = 0;
+}
+
 void NavigationService::leave_crowd(NavAgent& agent)
 {
+    if (agent.m_parked) {
+        agent.m_parked = false;
+        --m_parked;
+    }
     agent.m_route_known = false;
     if (agent.m_crowd_index >= 0 && m_crowd) {
         m_crowd->removeAgent(agent.m_crowd_index);
@@ -362,6 +383,7 @@ bool NavigationService::place(NavAgent& agent, glm::vec3 position)
     dtCrowdAgentParams p{};
     p.radius = std::clamp(agent.radius, 0.01f, crowd_max_radius);
     p.height = std::max(agent.height, 0.01f);
+    unpark_all(); // the crowd gives a new agent the first slot it sees switched off
     const int index = m_crowd->addAgent(&snapped.x, &p);
     if (index < 0)
         return false;
@@ -488,13 +510,19 @@ bool NavigationService::out_of_sight(const NavAgent& a, glm::vec3 position, bool
 template <class Pick>
 bool NavigationService::move_crowd(Pick pick, float seconds)
 {
-    // The crowd moves its active agents: the others are switched off for the call
-    // (and so are neither moved nor steered round) and back on straight after.
+    // The crowd moves its active agents: the others are switched off in it (parked)
+    // and so are neither moved nor steered round. An agent stays parked from one
+    // call to the next until it is picked, so a far agent waiting for its frame of
+    // the four is not touched at all.
     bool any = false;
     for (NavAgent* a : m_agents)
         if (a->m_crowd_index >= 0) {
             const bool chosen = pick(*a);
-            m_crowd->getEditableAgent(a->m_crowd_index)->active = chosen;
+            if (chosen == a->m_parked) {
+                m_crowd->getEditableAgent(a->m_crowd_index)->active = chosen;
+                a->m_parked = !chosen;
+                m_parked += chosen ? -1 : 1;
+            }
             if (chosen) {
                 a->m_moved = true;
                 a->m_moved_seconds = seconds;
@@ -504,9 +532,6 @@ bool NavigationService::move_crowd(Pick pick, float seconds)
         }
     if (any)
         m_crowd->update(seconds, nullptr);
-    for (NavAgent* a : m_agents)
-        if (a->m_crowd_index >= 0)
-            m_crowd->getEditableAgent(a->m_crowd_index)->active = true;
     return any;
 }
 
@@ -560,6 +585,7 @@ void NavigationService::update(float dt)
         any_low_rate = any_low_rate || a->m_low_rate;
     }
     if (!any_low_rate) {
+        unpark_all();
         m_crowd->update(dt, nullptr);
         for (NavAgent* a : m_agents) {
             a->m_moved = a->m_crowd_index >= 0;
@@ -582,7 +608,7 @@ void NavigationService::update(float dt)
             continue;
         const float seconds = a->m_moved_seconds;
         dtCrowdAgent* ag = m_crowd->getEditableAgent(a->m_crowd_index);
-        if (!ag->active || ag->state != DT_CROWDAGENT_STATE_WALKING)
+        if (ag->state != DT_CROWDAGENT_STATE_WALKING)
             continue;
         // Where the agent was, at the mesh's level (its object stands on the ground).
         const glm::vec3 before{a->m_written_position.x, ag->npos[1], a->m_written_position.z};
@@ -644,9 +670,7 @@ void NavigationService::scene_unloading()
 {
     m_crowd.reset();
     m_mesh.clear();
-    for (NavAgent* a : m_agents)
-        a->m_crowd_index = -1;
-    m_in_crowd = 0;
+    forget_crowd();
 }
 
 void NavigationService::scene_loaded() { build(); }

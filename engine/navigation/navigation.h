@@ -80,6 +80,10 @@ private:
     void make_crowd(int capacity);
     void apply_params(NavAgent& agent, bool force);
     void leave_crowd(NavAgent& agent);
+    // Every agent off the crowd (a new or no crowd).
+    void forget_crowd();
+    // Switches every parked agent on again in the crowd (see move_crowd).
+    void unpark_all();
     // How much of the crowd's steering the agent gets this frame: full near the
     // main camera and in its view, coarse out of sight, and none for a standing
     // agent (only keeping apart).
@@ -107,6 +111,7 @@ private:
     std::unique_ptr<dtCrowd, CrowdDeleter> m_crowd;
     int m_capacity = 0;
     int m_in_crowd = 0;
+    int m_parked = 0; // agents switched off in the crowd between its updates
     std::vector<NavAgent*> m_agents;
     // The main camera this frame, for the agents' detail.
     bool m_viewer = false;
