@@ -215,55 +215,6 @@ HUNT_BENCH("scene_load")
 }
 
 // ---------------------------------------------------------------------------
-// transform: world reads in a hierarchy. A herd of 1,000 roots, each with a chain
-// of 6 below it (the depth of a rigged animal's collider); per animal, the root
-// moves and the deepest child's world position and matrix are read, as the physics
-// catch-up does; then the same reads with nothing moved.
-
-HUNT_BENCH("transform")
-{
-    const int herd = 1000, depth = 6, rounds = 200;
-    engine::Engine engine;
-    std::vector<engine::Transform*> roots, leaves;
-    for (int i = 0; i < herd; ++i) {
-        engine::Transform* t = &engine.create_object("Animal").transform();
-        t->set_local_position({float(i), 0.0f, 0.0f});
-        roots.push_back(t);
-        for (int d = 0; d < depth; ++d) {
-            engine::Transform& child = engine.create_object("Bone").transform();
-            child.set_parent(t, engine::ParentMode::KeepLocal);
-            child.set_local_position({0.0f, 0.3f, 0.1f});
-            child.set_local_rotation(glm::angleAxis(0.1f * float(d), glm::vec3(1, 0, 0)));
-            t = &child;
-        }
-        leaves.push_back(t);
-    }
-    float sink = 0.0f;
-    auto read_all = [&] {
-        for (engine::Transform* leaf : leaves) {
-            glm::vec3 p = leaf->position();
-            glm::mat4 m = leaf->local_to_world();
-            sink += p.x + m[2][1];
-        }
-    };
-    int round = 0;
-    double moved = bench::best_seconds(3, [&] {
-        for (int r = 0; r < rounds; ++r, ++round) {
-            for (engine::Transform* root : roots)
-                root->set_local_position(root->local_position() + glm::vec3(0.0f, 0.0f, 0.01f * float(round % 7)));
-            read_all();
-        }
-    });
-    double unchanged = bench::best_seconds(3, [&] {
-        for (int r = 0; r < rounds; ++r)
-            read_all();
-    });
-    benchmark::DoNotOptimize(sink);
-    bench::line("transform", herd,
-                {{"depth", depth}, {"ns_move_and_read", moved * 1e9 / rounds / herd}, {"ns_read_unchanged", unchanged * 1e9 / rounds / herd}});
-}
-
-// ---------------------------------------------------------------------------
 // patrol: per node, walk a 4-waypoint square at 3 units/s (advance within 0.5),
 // test the distance to a player walking a circle (< 40), and every 4 s of game
 // time start a 1 s delayed call. Fixed 1/60 s frames, 30 warm-up, 600 timed.

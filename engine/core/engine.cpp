@@ -298,7 +298,6 @@ void Engine::destroy_tree_now(GameObject& object)
     if (Transform* parent = object.transform().parent())
         std::erase(parent->m_children, &object.transform());
     object.transform().m_parent = nullptr;
-    object.transform().pose_changed();
     auto release = [this](auto& self, GameObject& o) -> void {
         auto children = o.transform().m_children;
         o.transform().m_children.clear();

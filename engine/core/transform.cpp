@@ -43,78 +43,13 @@ glm::vec3 euler_degrees_from_quat(glm::quat q)
     return d;
 }
 
-namespace {
-// Scene objects belong to one thread (see the header), so a plain counter will do.
-uint64_t g_pose_counter = 0;
-} // namespace
-
-uint64_t internal::next_pose_stamp() { return ++g_pose_counter; }
-
-void Transform::mark_pose_dirty()
-{
-    m_pose_dirty = true;
-    m_matrix_dirty = true;
-    m_pose_stamp = internal::next_pose_stamp();
-    // A dirty child's subtree is dirty already and keeps the stamps it took then.
-    for (Transform* child : m_children)
-        if (!child->m_pose_dirty)
-            child->mark_pose_dirty();
-}
-
-glm::mat4 Transform::local_matrix() const
-{
-    // Translation * rotation * scale, written out: the rotation's columns times the
-    // scale, the position as the last column. The products of the full matrices give
-    // the same numbers, with a multiplication by each zero of them besides.
-    glm::mat4 m = glm::mat4_cast(m_rotation);
-    m[0] *= m_scale.x;
-    m[1] *= m_scale.y;
-    m[2] *= m_scale.z;
-    m[3] = glm::vec4(m_position, 1.0f);
-    return m;
-}
-
-void Transform::update_pose() const
-{
-    // Each value the way walking the parent chain on every read made it.
-    if (m_parent) {
-        m_parent->clean_matrix();
-        m_world_position = glm::vec3(m_parent->m_world * glm::vec4(m_position, 1.0f));
-        m_world_rotation = m_parent->m_world_rotation * m_rotation;
-        m_world_scale = m_parent->m_world_scale * m_scale;
-    } else {
-        m_world_position = m_position;
-        m_world_rotation = m_rotation;
-        m_world_scale = m_scale;
-    }
-    m_pose_dirty = false;
-}
-
-void Transform::update_matrix() const
-{
-    // The pose first: a clean matrix under a dirty pose would let a later change stop
-    // marking at this transform and leave the matrix stale.
-    clean_pose();
-    if (m_parent) {
-        m_parent->clean_matrix();
-        m_world = m_parent->m_world * local_matrix();
-    } else {
-        m_world = local_matrix();
-    }
-    m_matrix_dirty = false;
-}
-
 glm::vec3 Transform::local_euler_angles() const { return euler_degrees_from_quat(m_rotation); }
-void Transform::set_local_euler_angles(glm::vec3 degrees)
-{
-    m_rotation = quat_from_euler_degrees(degrees);
-    pose_changed();
-}
+void Transform::set_local_euler_angles(glm::vec3 degrees) { m_rotation = quat_from_euler_degrees(degrees); }
 
 glm::mat4 Transform::local_to_world() const
 {
-    clean_matrix();
-    return m_world;
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), m_position) * glm::mat4_cast(m_rotation) * glm::scale(glm::mat4(1.0f), m_scale);
+    return m_parent ? m_parent->local_to_world() * local : local;
 }
 
 glm::mat4 Transform::world_to_local() const { return glm::inverse(local_to_world()); }
@@ -123,47 +58,28 @@ glm::vec3 Transform::position() const
 {
     if (!m_parent)
         return m_position;
-    clean_pose();
-    return m_world_position;
+    return glm::vec3(m_parent->local_to_world() * glm::vec4(m_position, 1.0f));
 }
 
 void Transform::set_position(glm::vec3 world)
 {
     m_position = m_parent ? glm::vec3(m_parent->world_to_local() * glm::vec4(world, 1.0f)) : world;
-    pose_changed();
 }
 
-glm::quat Transform::rotation() const
-{
-    if (!m_parent)
-        return m_rotation;
-    clean_pose();
-    return m_world_rotation;
-}
+glm::quat Transform::rotation() const { return m_parent ? m_parent->rotation() * m_rotation : m_rotation; }
 
 void Transform::set_rotation(glm::quat world)
 {
     world = glm::normalize(world);
     m_rotation = m_parent ? glm::normalize(glm::inverse(m_parent->rotation()) * world) : world;
-    pose_changed();
 }
 
 glm::vec3 Transform::euler_angles() const { return euler_degrees_from_quat(rotation()); }
 void Transform::set_euler_angles(glm::vec3 degrees) { set_rotation(quat_from_euler_degrees(degrees)); }
 
-glm::vec3 Transform::lossy_scale() const
-{
-    if (!m_parent)
-        return m_scale;
-    clean_pose();
-    return m_world_scale;
-}
+glm::vec3 Transform::lossy_scale() const { return m_parent ? m_parent->lossy_scale() * m_scale : m_scale; }
 
-glm::vec3 Transform::transform_point(glm::vec3 local) const
-{
-    clean_matrix();
-    return glm::vec3(m_world * glm::vec4(local, 1.0f));
-}
+glm::vec3 Transform::transform_point(glm::vec3 local) const { return glm::vec3(local_to_world() * glm::vec4(local, 1.0f)); }
 glm::vec3 Transform::inverse_transform_point(glm::vec3 world) const { return glm::vec3(world_to_local() * glm::vec4(world, 1.0f)); }
 glm::vec3 Transform::transform_direction(glm::vec3 local) const { return rotation() * local; }
 
@@ -186,12 +102,10 @@ void Transform::look_at(glm::vec3 target, glm::vec3 up)
 void Transform::rotate(glm::vec3 euler_degrees, Space space)
 {
     glm::quat q = quat_from_euler_degrees(euler_degrees);
-    if (space == Space::Self) {
+    if (space == Space::Self)
         m_rotation = glm::normalize(m_rotation * q);
-        pose_changed();
-    } else {
+    else
         set_rotation(q * rotation());
-    }
 }
 
 void Transform::rotate_around_axis(glm::vec3 axis, float degrees, Space space)
@@ -199,12 +113,10 @@ void Transform::rotate_around_axis(glm::vec3 axis, float degrees, Space space)
     if (glm::length(axis) < 1e-6f)
         return;
     glm::quat q = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
-    if (space == Space::Self) {
+    if (space == Space::Self)
         m_rotation = glm::normalize(m_rotation * q);
-        pose_changed();
-    } else {
+    else
         set_rotation(q * rotation());
-    }
 }
 
 void Transform::translate(glm::vec3 offset, Space space)
@@ -223,25 +135,20 @@ void Transform::set_parent(Transform* parent, ParentMode mode)
     for (Transform* p = parent; p; p = p->m_parent)
         if (p == this)
             return;
-    // Only KeepWorld needs the old world pose; KeepLocal (every template instance)
-    // skips computing it.
-    const bool keep_world = mode == ParentMode::KeepWorld;
-    glm::vec3 world_position = keep_world ? position() : glm::vec3(0.0f);
-    glm::quat world_rotation = keep_world ? rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-    glm::vec3 world_scale = keep_world ? lossy_scale() : glm::vec3(1.0f);
+    glm::vec3 world_position = position();
+    glm::quat world_rotation = rotation();
+    glm::vec3 world_scale = lossy_scale();
     if (m_parent)
         std::erase(m_parent->m_children, this);
     m_parent = parent;
     if (parent)
         parent->m_children.push_back(this);
-    pose_changed();
-    if (keep_world) {
+    if (mode == ParentMode::KeepWorld) {
         set_position(world_position);
         set_rotation(world_rotation);
         glm::vec3 parent_scale = parent ? parent->lossy_scale() : glm::vec3(1.0f);
         for (int i = 0; i < 3; ++i)
             m_scale[i] = parent_scale[i] != 0.0f ? world_scale[i] / parent_scale[i] : world_scale[i];
-        pose_changed();
     }
     game_object().update_active_in_hierarchy(parent ? parent->game_object().active_in_hierarchy() : true);
 }

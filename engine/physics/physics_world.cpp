@@ -41,9 +41,6 @@ struct ColliderEntry {
     // The object's ancestors when the collider was attached (see ancestry_of): a
     // new parent anywhere up the hierarchy may mean a new body.
     uint64_t seen_ancestry = 0;
-    // The transform's change stamp when the catch-up last looked at it (0: never):
-    // while it is the same, nothing about the collider's pose can have changed.
-    uint64_t seen_stamp = 0;
     // Where the entry sits in the world's list of colliders.
     size_t slot = 0;
     bool attached = false;
@@ -73,8 +70,6 @@ struct BodyEntry {
     glm::vec3 velocity_before_step{0.0f};
     // What the compound's colliders meet between them (their `contact_layers`).
     uint32_t contact_layers = all_layers;
-    // The body transform's change stamp when it was last read or written.
-    uint64_t seen_stamp = 0;
     // Where the entry sits in the world's list of bodies.
     size_t slot = 0;
     bool dynamic() const { return !body->kinematic; }
@@ -384,7 +379,6 @@ struct PhysicsWorld::Impl {
     void mark(ColliderEntry& c)
     {
         c.needs_rebuild = true;
-        c.seen_stamp = 0;
         dirty_colliders.push_back(key_of(c.collider->id()));
         structure_dirty = true;
     }
@@ -392,7 +386,6 @@ struct PhysicsWorld::Impl {
     void mark(BodyEntry& b)
     {
         b.needs_rebuild = true;
-        b.seen_stamp = 0;
         dirty_bodies.push_back(key_of(b.body->id()));
         structure_dirty = true;
     }
@@ -642,12 +635,6 @@ struct PhysicsWorld::Impl {
             if (c->outside)
                 continue;
             const Collider& col = *c->collider;
-            // Not moved, scaled or re-parented, nor anything above it, since the
-            // last look: most of a herd on most steps.
-            const uint64_t stamp = col.transform().pose_stamp();
-            if (stamp == c->seen_stamp)
-                continue;
-            c->seen_stamp = stamp;
             if (ancestry_of(col.transform()) != c->seen_ancestry) {
                 mark(*c);
                 continue;
@@ -678,10 +665,6 @@ struct PhysicsWorld::Impl {
             if (!b->in_world)
                 continue;
             const Transform& t = b->body->transform();
-            const uint64_t stamp = t.pose_stamp();
-            if (stamp == b->seen_stamp)
-                continue;
-            b->seen_stamp = stamp;
             glm::vec3 p = t.position();
             glm::quat q = t.rotation();
             if (!finite(p) || !finite(q) || same_pose(p, q, b->written_position, b->written_rotation))
@@ -910,7 +893,6 @@ void PhysicsWorld::physics_step(float dt)
         // Read back what the transform made of it, so rounding is not a teleport.
         b->written_position = t.position();
         b->written_rotation = t.rotation();
-        b->seen_stamp = t.pose_stamp();
     }
     m->update_wheels(*this);
     m->deliver_all(m->collect_contacts());

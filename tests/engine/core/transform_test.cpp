@@ -1,4 +1,4 @@
-// The cached world pose and the change stamp of transforms.
+// World poses of transforms through writes at several depths and re-parenting.
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "tests/support/harness.h"
@@ -82,7 +82,7 @@ struct Tree {
     Transform& operator[](const std::string& name) { return *t.at(name); }
 };
 
-TEST(TransformCache, WorldPoseFollowsWritesReadAtSeveralDepths)
+TEST(TransformWorld, WorldPoseFollowsWritesReadAtSeveralDepths)
 {
     // Each step writes one thing and then reads one transform (not all of them), so
     // stale caches left behind by an earlier step show up later.
@@ -127,7 +127,7 @@ TEST(TransformCache, WorldPoseFollowsWritesReadAtSeveralDepths)
         expect_pose(tree[name], "at the end");
 }
 
-TEST(TransformCache, ReparentingKeepsWhatItSays)
+TEST(TransformWorld, ReparentingKeepsWhatItSays)
 {
     Tree tree;
     Transform& c = tree["c"];
@@ -144,79 +144,6 @@ TEST(TransformCache, ReparentingKeepsWhatItSays)
     c.set_parent(&tree["s"], ParentMode::KeepLocal);
     EXPECT_EQ(c.local_position(), local);
     expect_pose(c, "kept local values under a new parent");
-}
-
-TEST(TransformStamp, ChangesForSelfAncestorsAndReparentingOnly)
-{
-    struct Case {
-        const char* what;
-        std::function<void(Tree&)> change;
-        std::vector<std::string> moved; // every other transform keeps its stamp
-    };
-    const std::vector<Case> cases = {
-        {"reads only",
-         [](Tree& t) {
-             for (auto& [name, x] : t.t) {
-                 (void)x->position(), (void)x->rotation(), (void)x->lossy_scale(), (void)x->local_to_world();
-                 (void)x->world_to_local(), (void)x->forward(), (void)x->transform_point({1, 1, 1});
-                 (void)x->pose_stamp();
-             }
-         },
-         {}},
-        {"a leaf's own change", [](Tree& t) { t["c"].set_local_position({0, 0, 9}); }, {"c"}},
-        {"a middle's change", [](Tree& t) { t["a"].rotate({0, 10, 0}); }, {"a", "b", "c"}},
-        {"the root's change", [](Tree& t) { t["root"].set_local_scale({1, 2, 1}); }, {"root", "a", "b", "c", "s"}},
-        {"root changed twice, the second time with its children dirty",
-         [](Tree& t) {
-             t["root"].set_local_position({0, 1, 0});
-             t["a"].set_local_position({0, 1, 0});
-             t["root"].set_local_position({0, 2, 0});
-         },
-         {"root", "a", "b", "c", "s"}},
-        {"re-parented keeping local values", [](Tree& t) { t["b"].set_parent(&t["other"], ParentMode::KeepLocal); }, {"b", "c"}},
-        {"re-parented keeping the world pose", [](Tree& t) { t["b"].set_parent(&t["s"], ParentMode::KeepWorld); }, {"b", "c"}},
-        {"detached", [](Tree& t) { t["a"].detach(); }, {"a", "b", "c"}},
-        {"sibling order", [](Tree& t) { t["s"].set_sibling_index(0); }, {}},
-    };
-    for (const Case& test : cases) {
-        SCOPED_TRACE(test.what);
-        Tree tree;
-        std::map<std::string, uint64_t> before;
-        for (auto& [name, x] : tree.t) {
-            before[name] = x->pose_stamp();
-            EXPECT_NE(before[name], 0u);
-        }
-        test.change(tree);
-        for (auto& [name, x] : tree.t) {
-            bool moved = std::find(test.moved.begin(), test.moved.end(), name) != test.moved.end();
-            EXPECT_EQ(x->pose_stamp() != before[name], moved) << name;
-        }
-    }
-}
-
-TEST(TransformStamp, AReaderThatKeepsTheStampMissesNoMove)
-{
-    // A reader that reads the leaf once a "frame" while ancestors move in between,
-    // some frames twice, some not at all: whenever the pose moved, the stamp did.
-    Tree tree;
-    Transform& leaf = tree["c"];
-    uint64_t kept = leaf.pose_stamp();
-    glm::vec3 seen = leaf.position();
-    for (int frame = 0; frame < 12; ++frame) {
-        if (frame % 3 != 2)
-            tree["root"].set_local_position({float(frame), 0, 0});
-        if (frame % 2 == 0)
-            tree["a"].set_local_position({0, float(frame), 0});
-        if (frame % 4 == 3)
-            tree["b"].set_parent(frame % 8 == 3 ? &tree["s"] : &tree["a"], ParentMode::KeepLocal);
-        const uint64_t stamp = leaf.pose_stamp();
-        const glm::vec3 now = leaf.position();
-        if (stamp == kept) {
-            EXPECT_EQ(now, seen) << "frame " << frame << ": the pose moved under an unchanged stamp";
-        }
-        kept = stamp;
-        seen = now;
-    }
 }
 
 } // namespace
