@@ -424,7 +424,7 @@ struct PhysicsWorld::Impl {
             c.object.reset();
         }
         if (c.owner && std::find(c.owner->children.begin(), c.owner->children.end(), &c) != c.owner->children.end()) {
-            // The compound refers to this shape: take the body out until it is rebuilt.
+            // The body's shape is, or holds, this one: take the body out until it is rebuilt.
             take_out_of_world(*c.owner);
             std::erase(c.owner->children, &c);
         }
@@ -536,8 +536,8 @@ struct PhysicsWorld::Impl {
                 b.compound->calculateLocalInertia(mass, inertia);
         }
         // A body of one convex collider on its own object, not offset, collides as
-        // that shape itself: Bullet's compound pairs cost several times a plain
-        // convex pair, and a herd's bodies are nearly all of this kind. (The
+        // that shape itself: a compound costs Bullet an extra pass over its children
+        // in every pair, and a herd's bodies are nearly all of this kind. (The
         // compound still gives the inertia, so the motion is the same either way.)
         btCollisionShape* shape = b.compound.get();
         if (b.children.size() == 1) {
