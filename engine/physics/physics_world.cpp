@@ -176,12 +176,12 @@ std::pair<uint64_t, uint64_t> pair_key(ObjectId a, ObjectId b)
     return x < y ? std::make_pair(x, y) : std::make_pair(y, x);
 }
 
+// Whether `layer` (GameObject::layer) is among the layers of `mask`.
+bool layer_in(int layer, uint32_t mask) { return layer >= 0 && layer < 32 && (mask & (1u << layer)) != 0; }
+
 bool layer_selected(const Collider& c, uint32_t mask)
 {
-    if (mask == all_layers)
-        return true;
-    int layer = c.game_object().layer();
-    return layer >= 0 && layer < 32 && (mask & (1u << layer)) != 0;
+    return mask == all_layers || layer_in(c.game_object().layer(), mask);
 }
 
 // The object whose body a Bullet object moves with: a body's own object, or the
@@ -216,12 +216,6 @@ uint32_t contact_layers_of(const btBroadphaseProxy* proxy, const GameObject*& on
     return all_layers;
 }
 
-bool on_layer_in(const GameObject* object, uint32_t layers)
-{
-    const int layer = object ? object->layer() : 0;
-    return layer >= 0 && layer < 32 && (layers & (1u << layer)) != 0;
-}
-
 // The group table, and two rules on top: each side's object layer must be among the
 // other's contact layers (read only when one side narrows them: most meet all), and
 // the bodies of one character (a ragdoll's bones under a simulated root, a bite
@@ -235,8 +229,11 @@ struct PairFilter final : btOverlapFilterCallback {
         const GameObject *on_a = nullptr, *on_b = nullptr;
         const uint32_t meets_a = contact_layers_of(a, on_a);
         const uint32_t meets_b = contact_layers_of(b, on_b);
-        if ((meets_a & meets_b) != all_layers && !(on_layer_in(on_b, meets_a) && on_layer_in(on_a, meets_b)))
-            return false;
+        if ((meets_a & meets_b) != all_layers) {
+            const int layer_a = on_a ? on_a->layer() : 0, layer_b = on_b ? on_b->layer() : 0;
+            if (!layer_in(layer_b, meets_a) || !layer_in(layer_a, meets_b))
+                return false;
+        }
         const Transform* ta = body_transform_of(a);
         const Transform* tb = body_transform_of(b);
         return !(ta && tb && (ta->is_child_of(*tb) || tb->is_child_of(*ta)));
