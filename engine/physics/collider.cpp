@@ -359,27 +359,62 @@ void TerrainCollider::append_triangles(std::vector<glm::vec3>& vertices, std::ve
 
 std::unique_ptr<btCollisionShape> TerrainCollider::make_shape(glm::vec3 scale, bool) const
 {
-    // The Bullet shape reads the samples in place: they live as long as the shape
-    // (the world destroys a collider's old shape before asking for a new one).
-    m_shape_samples = samples();
-    const std::vector<float>& h = m_shape_samples;
+    // The ground is cut into square tiles of height field, each with its own height
+    // range: a body above a flat stretch (an animal on the yard) overlaps no tile
+    // there, where one field over the whole terrain would have the physics step run
+    // over the triangles under it every step. Tiles share their edge samples, so the
+    // surface is the same, split along the same diagonals.
+    const std::vector<float>& h = samples();
     const Grid g = grid();
     const int c = g.columns, r = g.rows;
-    auto [lo, hi] = std::minmax_element(h.begin(), h.end());
-    float min_h = *lo, max_h = *hi;
-    if (max_h - min_h < min_size)
-        max_h = min_h + min_size;
-    auto field = std::make_unique<btHeightfieldTerrainShape>(c, r, h.data(), min_h, max_h, 1, false);
-    field->setLocalScaling(btVector3(g.step_x * scale.x, scale.y, g.step_z * scale.z));
-    // Bullet centres a height field on its bounding box; our terrain starts at the
-    // object's origin, so the field sits inside a compound at the right offset.
-    btVector3 offset((c - 1) * g.step_x * scale.x * 0.5f, (min_h + max_h) * 0.5f * scale.y,
-                     (r - 1) * g.step_z * scale.z * 0.5f);
+    const int cells = std::max(std::max(c, r) - 1, 1);
+    const int tile = std::max(tile_cells, (cells + max_tiles_across - 1) / max_tiles_across);
+    struct Span {
+        int first = 0, count = 0; // samples
+    };
+    auto spans = [&](int samples_across) {
+        std::vector<Span> out;
+        for (int first = 0; first < samples_across - 1; first += tile)
+            out.push_back({first, std::min(tile, samples_across - 1 - first) + 1});
+        return out;
+    };
+    const std::vector<Span> across = spans(c), along = spans(r);
+
+    // Each Bullet field reads its samples in place, so every tile gets its own block
+    // of one buffer, filled before any field is made and left alone while the shape
+    // lives (the world destroys a collider's old shape before asking for a new one).
+    size_t total = 0;
+    for (const Span& z : along)
+        for (const Span& x : across)
+            total += static_cast<size_t>(x.count) * static_cast<size_t>(z.count);
+    m_shape_samples.assign(total, 0.0f);
+
     auto compound = std::make_unique<internal::OwningCompound>();
-    btTransform local;
-    local.setIdentity();
-    local.setOrigin(offset);
-    compound->add_owned(local, std::move(field));
+    size_t at = 0;
+    for (const Span& z : along)
+        for (const Span& x : across) {
+            float* block = m_shape_samples.data() + at;
+            for (int j = 0; j < z.count; ++j)
+                for (int i = 0; i < x.count; ++i)
+                    block[j * x.count + i] = h[static_cast<size_t>(z.first + j) * static_cast<size_t>(c) + static_cast<size_t>(x.first + i)];
+            const size_t n = static_cast<size_t>(x.count) * static_cast<size_t>(z.count);
+            at += n;
+            auto [lo, hi] = std::minmax_element(block, block + n);
+            float min_h = *lo, max_h = *hi;
+            if (max_h - min_h < min_size)
+                max_h = min_h + min_size;
+            auto field = std::make_unique<btHeightfieldTerrainShape>(x.count, z.count, block, min_h, max_h, 1, false);
+            field->setLocalScaling(btVector3(g.step_x * scale.x, scale.y, g.step_z * scale.z));
+            // Bullet centres a height field on its bounding box; our terrain starts at
+            // the object's origin, so each tile sits in the compound at its offset.
+            const btVector3 offset((static_cast<float>(x.first) + static_cast<float>(x.count - 1) * 0.5f) * g.step_x * scale.x,
+                                   (min_h + max_h) * 0.5f * scale.y,
+                                   (static_cast<float>(z.first) + static_cast<float>(z.count - 1) * 0.5f) * g.step_z * scale.z);
+            btTransform local;
+            local.setIdentity();
+            local.setOrigin(offset);
+            compound->add_owned(local, std::move(field));
+        }
     return compound;
 }
 

@@ -176,6 +176,10 @@ public:
 
     // At most this many samples (columns x rows); larger terrain is flat (reported).
     static constexpr long long max_samples = 4097LL * 4097LL;
+    // The collision surface is made of square tiles of this many cells a side, larger
+    // where that would put more than `max_tiles_across` tiles along the terrain.
+    static constexpr int tile_cells = 16;
+    static constexpr int max_tiles_across = 16;
 
     // The samples in use: `heights`, the recipe's, or flat ground when the grid,
     // `heights` or the recipe is wrong (reported once). Computed again only when a
@@ -203,7 +207,7 @@ private:
 
     mutable std::vector<float> m_samples;      // the cache behind samples()
     mutable std::optional<Inputs> m_inputs;     // what m_samples was made from
-    mutable std::vector<float> m_shape_samples; // read in place by the Bullet shape
+    mutable std::vector<float> m_shape_samples; // the tiles' samples, read in place by the Bullet shape
     mutable bool m_reported = false;
 };
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -516,6 +518,44 @@ TEST(PhysicsShapes, TerrainFollowsItsHeightsAndScale)
     }
     RaycastHit hit;
     EXPECT_FALSE(Physics::raycast({9.0f, 10, 2}, {0, -1, 0}, 100, hit));
+}
+
+// A terrain larger than one tile of the collision surface: rays and a resting ball
+// meet the ground where height_at says it is, on the tiles and on their seams, over
+// a flat stretch beside a hill.
+TEST(PhysicsShapes, ATiledTerrainIsOneSurfaceWithoutSeams)
+{
+    Scene s;
+    GameObject& land = s.object("Land", {-20.0f, 0.0f, -20.0f});
+    auto& terrain = land.add_component<TerrainCollider>();
+    terrain.columns = 41;
+    terrain.rows = 41;
+    terrain.spacing = 1.0f;
+    for (int z = 0; z < terrain.rows; ++z)
+        for (int x = 0; x < terrain.columns; ++x)
+            terrain.heights.push_back(x < 16 ? 0.25f : 0.25f + 0.1f * static_cast<float>(x - 16) + 0.3f * std::sin(z * 0.7f));
+
+    struct Case {
+        float x, z; // world
+    };
+    for (Case c : {Case{-19.5f, -19.5f}, Case{-4.0f, 3.3f}, Case{-4.0f, -4.0f}, Case{12.0f, 12.0f}, Case{-3.7f, 12.0f},
+                   Case{0.3f, -4.0f}, Case{19.6f, 19.4f}, Case{12.25f, -3.9f}}) {
+        const std::optional<float> ground = terrain.height_at(c.x + 20.0f, c.z + 20.0f);
+        ASSERT_TRUE(ground.has_value()) << c.x << ", " << c.z;
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::raycast({c.x, 20.0f, c.z}, {0, -1, 0}, 100, hit)) << c.x << ", " << c.z;
+        EXPECT_EQ(hit.collider, &terrain);
+        EXPECT_NEAR(hit.point.y, *ground, 2e-3f) << c.x << ", " << c.z;
+    }
+
+    // On the seam of two tiles of the flat stretch.
+    GameObject& ball = s.object("Ball", {-12.0f, 3.0f, -4.0f});
+    ball.add_component<SphereCollider>().radius = 0.5f;
+    ball.add_component<RigidBody>();
+    s.game.run_for(3.0);
+    EXPECT_NEAR(ball.transform().position().y, 0.75f, 0.05f);
+    EXPECT_NEAR(ball.transform().position().x, -12.0f, 0.05f);
+    EXPECT_NEAR(ball.transform().position().z, -4.0f, 0.05f);
 }
 
 // Long rays are cast in legs; whatever the length, the nearest hit must be the same.
