@@ -298,11 +298,13 @@ void Engine::destroy_tree_now(GameObject& object)
     if (Transform* parent = object.transform().parent())
         std::erase(parent->m_children, &object.transform());
     object.transform().m_parent = nullptr;
+    ++object.transform().m_changes;
     auto release = [this](auto& self, GameObject& o) -> void {
         auto children = o.transform().m_children;
         o.transform().m_children.clear();
         for (Transform* c : children) {
             c->m_parent = nullptr;
+            ++c->m_changes;
             self(self, c->game_object());
         }
         size_t index = o.m_index;

@@ -2,7 +2,6 @@
 
 #include "engine/core/game_object.h"
 
-#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
 
 #include <algorithm>
@@ -44,11 +43,21 @@ glm::vec3 euler_degrees_from_quat(glm::quat q)
 }
 
 glm::vec3 Transform::local_euler_angles() const { return euler_degrees_from_quat(m_rotation); }
-void Transform::set_local_euler_angles(glm::vec3 degrees) { m_rotation = quat_from_euler_degrees(degrees); }
+void Transform::set_local_euler_angles(glm::vec3 degrees)
+{
+    m_rotation = quat_from_euler_degrees(degrees);
+    ++m_changes;
+}
 
 glm::mat4 Transform::local_to_world() const
 {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), m_position) * glm::mat4_cast(m_rotation) * glm::scale(glm::mat4(1.0f), m_scale);
+    // Translation * rotation * scale, written out: the rotation's columns scaled and
+    // the position as the last column.
+    glm::mat4 local = glm::mat4_cast(m_rotation);
+    local[0] *= m_scale.x;
+    local[1] *= m_scale.y;
+    local[2] *= m_scale.z;
+    local[3] = glm::vec4(m_position, 1.0f);
     return m_parent ? m_parent->local_to_world() * local : local;
 }
 
@@ -64,6 +73,7 @@ glm::vec3 Transform::position() const
 void Transform::set_position(glm::vec3 world)
 {
     m_position = m_parent ? glm::vec3(m_parent->world_to_local() * glm::vec4(world, 1.0f)) : world;
+    ++m_changes;
 }
 
 glm::quat Transform::rotation() const { return m_parent ? m_parent->rotation() * m_rotation : m_rotation; }
@@ -72,6 +82,7 @@ void Transform::set_rotation(glm::quat world)
 {
     world = glm::normalize(world);
     m_rotation = m_parent ? glm::normalize(glm::inverse(m_parent->rotation()) * world) : world;
+    ++m_changes;
 }
 
 glm::vec3 Transform::euler_angles() const { return euler_degrees_from_quat(rotation()); }
@@ -102,9 +113,10 @@ void Transform::look_at(glm::vec3 target, glm::vec3 up)
 void Transform::rotate(glm::vec3 euler_degrees, Space space)
 {
     glm::quat q = quat_from_euler_degrees(euler_degrees);
-    if (space == Space::Self)
+    if (space == Space::Self) {
         m_rotation = glm::normalize(m_rotation * q);
-    else
+        ++m_changes;
+    } else
         set_rotation(q * rotation());
 }
 
@@ -113,9 +125,10 @@ void Transform::rotate_around_axis(glm::vec3 axis, float degrees, Space space)
     if (glm::length(axis) < 1e-6f)
         return;
     glm::quat q = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
-    if (space == Space::Self)
+    if (space == Space::Self) {
         m_rotation = glm::normalize(m_rotation * q);
-    else
+        ++m_changes;
+    } else
         set_rotation(q * rotation());
 }
 
@@ -141,6 +154,7 @@ void Transform::set_parent(Transform* parent, ParentMode mode)
     if (m_parent)
         std::erase(m_parent->m_children, this);
     m_parent = parent;
+    ++m_changes;
     if (parent)
         parent->m_children.push_back(this);
     if (mode == ParentMode::KeepWorld) {
@@ -149,6 +163,7 @@ void Transform::set_parent(Transform* parent, ParentMode mode)
         glm::vec3 parent_scale = parent ? parent->lossy_scale() : glm::vec3(1.0f);
         for (int i = 0; i < 3; ++i)
             m_scale[i] = parent_scale[i] != 0.0f ? world_scale[i] / parent_scale[i] : world_scale[i];
+        ++m_changes;
     }
     game_object().update_active_in_hierarchy(parent ? parent->game_object().active_in_hierarchy() : true);
 }

@@ -9,6 +9,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -23,11 +24,23 @@ enum class ParentMode { KeepWorld, KeepLocal };
 class Transform final : public Component {
 public:
     glm::vec3 local_position() const { return m_position; }
-    void set_local_position(glm::vec3 p) { m_position = p; }
+    void set_local_position(glm::vec3 p)
+    {
+        m_position = p;
+        ++m_changes;
+    }
     glm::quat local_rotation() const { return m_rotation; }
-    void set_local_rotation(glm::quat q) { m_rotation = glm::normalize(q); }
+    void set_local_rotation(glm::quat q)
+    {
+        m_rotation = glm::normalize(q);
+        ++m_changes;
+    }
     glm::vec3 local_scale() const { return m_scale; }
-    void set_local_scale(glm::vec3 s) { m_scale = s; }
+    void set_local_scale(glm::vec3 s)
+    {
+        m_scale = s;
+        ++m_changes;
+    }
     glm::vec3 local_euler_angles() const;
     void set_local_euler_angles(glm::vec3 degrees);
 
@@ -74,6 +87,12 @@ public:
     void set_sibling_index(size_t index);
     bool is_child_of(const Transform& other) const;
 
+    // How many times this transform's local pose or parent has been written (it wraps
+    // round). A reader that finds the same counts all the way up the chain of parents
+    // as at its last look knows the world pose has not changed since, without
+    // computing it.
+    uint32_t changes() const { return m_changes; }
+
 private:
     friend class GameObject;
     friend class Engine;
@@ -82,6 +101,7 @@ private:
     glm::quat m_rotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 m_scale{1.0f};
     Transform* m_parent = nullptr;
+    uint32_t m_changes = 0;
     std::vector<Transform*, internal::PoolAllocator<Transform*>> m_children;
 };
 

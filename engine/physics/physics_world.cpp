@@ -41,6 +41,10 @@ struct ColliderEntry {
     // The object's ancestors when the collider was attached (see ancestry_of): a
     // new parent anywhere up the hierarchy may mean a new body.
     uint64_t seen_ancestry = 0;
+    // The transform chain's changes and the collider's `center` at the catch-up's
+    // last look (see changes_of; 0: look again).
+    uint64_t seen_changes = 0;
+    glm::vec3 seen_center{0.0f};
     // Where the entry sits in the world's list of colliders.
     size_t slot = 0;
     bool attached = false;
@@ -70,6 +74,9 @@ struct BodyEntry {
     glm::vec3 velocity_before_step{0.0f};
     // What the compound's colliders meet between them (their `contact_layers`).
     uint32_t contact_layers = all_layers;
+    // The body transform chain's changes when its pose was last read or written
+    // (see changes_of; 0: look again).
+    uint64_t seen_changes = 0;
     // Where the entry sits in the world's list of bodies.
     size_t slot = 0;
     bool dynamic() const { return !body->kinematic; }
@@ -159,6 +166,19 @@ uint64_t ancestry_of(const Transform& t)
     for (const Transform* p = t.parent(); p; p = p->parent())
         h = (h ^ static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p))) * 0x100000001b3ull;
     return h;
+}
+
+// The changes of a transform and of each of its ancestors (Transform::changes), as
+// one number: while it is the same, no write anywhere up the chain, nor a new parent,
+// has moved, turned or scaled the transform.
+uint64_t changes_of(const Transform& t)
+{
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (const Transform* p = &t; p; p = p->parent()) {
+        h = (h ^ static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p))) * 0x100000001b3ull;
+        h = (h ^ p->changes()) * 0x100000001b3ull;
+    }
+    return h | 1; // never 0, which means "not seen"
 }
 
 uint64_t key_of(ObjectId id) { return (static_cast<uint64_t>(id.index) << 32) | id.generation; }
@@ -444,6 +464,7 @@ struct PhysicsWorld::Impl {
         if (owner)
             owner->owned.push_back(&c);
         c.seen_ancestry = ancestry_of(col.transform());
+        c.seen_changes = 0;
         c.built_scale = world_scale(col.transform());
         c.contact_layers = col.contact_layers;
         const bool solid_child = owner && !col.is_trigger && !col.query_only;
@@ -500,6 +521,7 @@ struct PhysicsWorld::Impl {
             b.in_world = false;
         }
         b.needs_rebuild = false;
+        b.seen_changes = 0;
 
         const Transform& t = rb.transform();
         b.written_position = t.position();
@@ -632,10 +654,17 @@ struct PhysicsWorld::Impl {
             if (c->outside)
                 continue;
             const Collider& col = *c->collider;
+            // Nothing written up the chain since the last look: most colliders of a
+            // scene, and every one at the second look within a frame.
+            const uint64_t changes = changes_of(col.transform());
+            if (changes == c->seen_changes && col.center == c->seen_center)
+                continue;
             if (ancestry_of(col.transform()) != c->seen_ancestry) {
                 mark(*c);
                 continue;
             }
+            c->seen_changes = changes;
+            c->seen_center = col.center;
             if (!c->object)
                 continue;
             glm::vec3 scale = world_scale(col.transform());
@@ -662,6 +691,10 @@ struct PhysicsWorld::Impl {
             if (!b->in_world)
                 continue;
             const Transform& t = b->body->transform();
+            const uint64_t changes = changes_of(t);
+            if (changes == b->seen_changes)
+                continue;
+            b->seen_changes = changes;
             glm::vec3 p = t.position();
             glm::quat q = t.rotation();
             if (!finite(p) || !finite(q) || same_pose(p, q, b->written_position, b->written_rotation))
@@ -890,6 +923,7 @@ void PhysicsWorld::physics_step(float dt)
         // Read back what the transform made of it, so rounding is not a teleport.
         b->written_position = t.position();
         b->written_rotation = t.rotation();
+        b->seen_changes = changes_of(t);
     }
     m->update_wheels(*this);
     m->deliver_all(m->collect_contacts());

@@ -156,6 +156,20 @@ TEST(PhysicsRaycast, SeesCollidersAddedMovedAndRemovedSinceTheLastStep)
     EXPECT_FALSE(Physics::raycast({-5, 10, 0}, {0, -1, 0}, 100, hit));
     ASSERT_TRUE(Physics::raycast({0, 10, 20}, {0, -1, 0}, 100, hit));
     EXPECT_EQ(hit.collider, &box);
+
+    // A turn of the new parent in its own space carries the box round it, and a new
+    // centre moves the shape on its object.
+    leaf.transform().set_local_position({3.0f, 0.0f, 0.0f});
+    s.game.step();
+    other.transform().rotate({0.0f, 90.0f, 0.0f}); // +X turns to -Z
+    s.game.step();
+    ASSERT_TRUE(Physics::raycast({0, 10, 17}, {0, -1, 0}, 100, hit));
+    EXPECT_EQ(hit.collider, &box);
+    box.center = {3.0f, 0.0f, 0.0f};
+    s.game.step();
+    EXPECT_FALSE(Physics::raycast({0, 10, 17}, {0, -1, 0}, 100, hit));
+    ASSERT_TRUE(Physics::raycast({0, 10, 14}, {0, -1, 0}, 100, hit));
+    EXPECT_EQ(hit.collider, &box);
 }
 
 TEST(PhysicsRaycast, HitsEachColliderOfABodyOnItsOwnLayer)
