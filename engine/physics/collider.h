@@ -73,6 +73,10 @@ public:
     // collider's frame (its object's origin moved by `center`). Null when the
     // collider has nothing to collide with (an empty mesh).
     virtual std::unique_ptr<btCollisionShape> make_shape(glm::vec3 scale, bool for_dynamic_body) const = 0;
+    // Engine only: whether the compound make_shape returns is a set of separate
+    // pieces (a terrain's tiles). A static collider then stands in the world as one
+    // Bullet object per piece, so the pair search meets each piece on its own.
+    virtual bool shape_in_pieces() const { return false; }
 
     // Call after changing a content field at run time: the shape is rebuilt before
     // the next physics step or ray cast.
@@ -173,6 +177,7 @@ public:
 
     void append_triangles(std::vector<glm::vec3>& vertices, std::vector<int>& indices) const override;
     std::unique_ptr<btCollisionShape> make_shape(glm::vec3 scale, bool for_dynamic_body) const override;
+    bool shape_in_pieces() const override { return true; }
 
     // At most this many samples (columns x rows); larger terrain is flat (reported).
     static constexpr long long max_samples = 4097LL * 4097LL;

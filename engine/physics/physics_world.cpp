@@ -35,6 +35,16 @@ struct ColliderEntry {
     std::unique_ptr<btCollisionShape> shape;
     // The collider's own Bullet object: static colliders and triggers.
     std::unique_ptr<btCollisionObject> object;
+    // A static collider whose shape comes in pieces (Collider::shape_in_pieces)
+    // stands in the world as one object per piece: `object` holds the first, `more`
+    // the others, and each sits at its offset in the collider's frame. `shape` still
+    // owns them all.
+    struct Piece {
+        std::unique_ptr<btCollisionObject> object;
+        btTransform offset;
+    };
+    btTransform first_offset = btTransform::getIdentity();
+    std::vector<Piece> more;
     glm::vec3 built_scale{0.0f};
     glm::vec3 last_position{0.0f};
     glm::quat last_rotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -359,9 +369,12 @@ struct PhysicsWorld::Impl {
         for (auto& [id, body] : bodies)
             if (body->in_world)
                 world.removeRigidBody(body->rigid.get());
-        for (auto& [id, c] : colliders)
+        for (auto& [id, c] : colliders) {
             if (c->object)
                 world.removeCollisionObject(c->object.get());
+            for (ColliderEntry::Piece& piece : c->more)
+                world.removeCollisionObject(piece.object.get());
+        }
     }
 
     Engine& engine;
@@ -440,6 +453,10 @@ struct PhysicsWorld::Impl {
             world.removeCollisionObject(c.object.get());
             c.object.reset();
         }
+        for (ColliderEntry::Piece& piece : c.more)
+            world.removeCollisionObject(piece.object.get());
+        c.more.clear();
+        c.first_offset.setIdentity();
         if (c.owner && std::find(c.owner->children.begin(), c.owner->children.end(), &c) != c.owner->children.end()) {
             // The body's shape is, or holds, this one: take the body out until it is rebuilt.
             take_out_of_world(*c.owner);
@@ -502,11 +519,42 @@ struct PhysicsWorld::Impl {
             c.last_position = glm::vec3(0.0f);
             c.last_rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
         }
-        c.object->setWorldTransform(pose(c.last_position, c.last_rotation));
-        if (mask_for(group) == 0)
-            world.without_pair_search([&] { world.addCollisionObject(c.object.get(), group, 0); });
-        else
-            world.addCollisionObject(c.object.get(), group, mask_for(group));
+        if (!owner && !col.is_trigger && col.shape_in_pieces() && c.shape->isCompound()) {
+            auto& pieces = static_cast<btCompoundShape&>(*c.shape);
+            for (int i = 0; i < pieces.getNumChildShapes(); ++i) {
+                btCollisionObject* object = c.object.get();
+                if (i == 0) {
+                    c.first_offset = pieces.getChildTransform(0);
+                } else {
+                    c.more.push_back({std::make_unique<btCollisionObject>(), pieces.getChildTransform(i)});
+                    object = c.more.back().object.get();
+                    object->setUserPointer(&c);
+                    object->setUserIndex(tag_collider);
+                    object->setActivationState(c.object->getActivationState());
+                    object->setCollisionFlags(flags);
+                }
+                object->setCollisionShape(pieces.getChildShape(i));
+            }
+        }
+        place(c, pose(c.last_position, c.last_rotation));
+        auto add = [&](btCollisionObject* object) {
+            if (mask_for(group) == 0)
+                world.without_pair_search([&] { world.addCollisionObject(object, group, 0); });
+            else
+                world.addCollisionObject(object, group, mask_for(group));
+        };
+        add(c.object.get());
+        for (ColliderEntry::Piece& piece : c.more)
+            add(piece.object.get());
+    }
+
+    // Puts a collider's Bullet object (and its other pieces) at `at`, its frame in
+    // the world.
+    static void place(ColliderEntry& c, const btTransform& at)
+    {
+        c.object->setWorldTransform(at * c.first_offset);
+        for (ColliderEntry::Piece& piece : c.more)
+            piece.object->setWorldTransform(at * piece.offset);
     }
 
     void rebuild_body(BodyEntry& b)
@@ -681,8 +729,10 @@ struct PhysicsWorld::Impl {
             const glm::vec3 travel = p - c->last_position;
             c->last_position = p;
             c->last_rotation = q;
-            c->object->setWorldTransform(pose(p, q));
+            place(*c, pose(p, q));
             world.refresh_box(*c->object, bt(travel));
+            for (ColliderEntry::Piece& piece : c->more)
+                world.refresh_box(*piece.object, bt(travel));
         }
         for (size_t i = 0; i < body_list.size(); ++i) {
             if (i + 4 < body_list.size())

@@ -536,7 +536,7 @@ TEST(PhysicsShapes, TerrainFollowsItsHeightsAndScale)
 
 // A terrain larger than one tile of the collision surface: rays and a resting ball
 // meet the ground where height_at says it is, on the tiles and on their seams, over
-// a flat stretch beside a hill.
+// a flat stretch beside a hill, and after the terrain has moved.
 TEST(PhysicsShapes, ATiledTerrainIsOneSurfaceWithoutSeams)
 {
     Scene s;
@@ -570,6 +570,15 @@ TEST(PhysicsShapes, ATiledTerrainIsOneSurfaceWithoutSeams)
     EXPECT_NEAR(ball.transform().position().y, 0.75f, 0.05f);
     EXPECT_NEAR(ball.transform().position().x, -12.0f, 0.05f);
     EXPECT_NEAR(ball.transform().position().z, -4.0f, 0.05f);
+
+    // Moved as a whole, every tile goes with it.
+    land.transform().set_position({80.0f, 0.0f, -20.0f});
+    s.game.step();
+    for (Case c : {Case{99.6f, 19.4f}, Case{81.0f, -19.0f}, Case{119.6f, 12.3f}}) {
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::raycast({c.x, 20.0f, c.z}, {0, -1, 0}, 100, hit)) << c.x << ", " << c.z;
+        EXPECT_NEAR(hit.point.y, *terrain.height_at(c.x - 80.0f, c.z + 20.0f), 2e-3f) << c.x << ", " << c.z;
+    }
 }
 
 // Long rays are cast in legs; whatever the length, the nearest hit must be the same.
