@@ -42,9 +42,24 @@ const AnimatorState* Animator::find(std::string_view name) const
     return nullptr;
 }
 
+const AnimatorState* Animator::current() const
+{
+    if (m_current_name.empty())
+        return nullptr;
+    // Every animal's animator asks each frame: the place found last time is tried first.
+    if (m_current_index < states.size() && states[m_current_index].name == m_current_name)
+        return &states[m_current_index];
+    const AnimatorState* s = find(m_current_name);
+    if (s)
+        m_current_index = static_cast<size_t>(s - states.data());
+    return s;
+}
+
 void Animator::enter(const AnimatorState& state)
 {
     m_current_name = state.name;
+    if (&state >= states.data() && &state < states.data() + states.size())
+        m_current_index = static_cast<size_t>(&state - states.data());
     m_time = 0.0f;
     m_entered = true;
 }
@@ -119,7 +134,7 @@ AnimatorStateInfo Animator::current_state(int layer) const
 {
     if (layer != 0)
         return {};
-    const AnimatorState* s = m_current_name.empty() ? nullptr : find(m_current_name);
+    const AnimatorState* s = current();
     if (!s)
         return {};
     return {s->name, s->length, s->length > 0.0f ? m_time / s->length : 1.0f};
@@ -129,7 +144,7 @@ void Animator::media_tick(float scaled_delta, float)
 {
     enter_default();
     take_transitions();
-    const AnimatorState* s = m_current_name.empty() ? nullptr : find(m_current_name);
+    const AnimatorState* s = current();
     if (!s)
         return;
     m_time += scaled_delta * (std::isnan(speed) ? 0.0f : std::max(0.0f, speed));

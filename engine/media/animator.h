@@ -69,6 +69,9 @@ public:
 
 private:
     const AnimatorState* find(std::string_view name) const;
+    // The current state, found by name (its place in `states` remembered for the
+    // next frame's tick); null when there is none.
+    const AnimatorState* current() const;
     void enter(const AnimatorState& state);
     // Enters the default state unless a state was entered already (states given in
     // code after creation start at the first tick).
@@ -78,6 +81,7 @@ private:
     // The current state by name: `states` is content and may be replaced, so no
     // pointer into it is kept.
     std::string m_current_name;
+    mutable size_t m_current_index = 0; // where m_current_name was last found in `states`
     float m_time = 0.0f;
     std::vector<std::string> m_triggers;
     bool m_entered = false;

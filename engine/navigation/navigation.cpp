@@ -79,6 +79,8 @@ float flat_distance(glm::vec3 a, glm::vec3 b) { return glm::length(glm::vec2(a.x
 constexpr float detail_full = 0.0f;
 constexpr float detail_far = 1.0f;
 constexpr float detail_idle = 2.0f;
+// Far with no other agent within reach at its last move: nothing to avoid.
+constexpr float detail_far_alone = 3.0f;
 
 // Agents this close to the main camera (metres) are in sight, as are those in its
 // view up to `view_distance` (further through a zoomed view, as far as it magnifies,
@@ -341,16 +343,23 @@ void NavigationService::apply_params(NavAgent& a, bool force)
     p.radius = values[2];
     p.height = values[3];
     p.pathOptimizationRange = p.radius * 30.0f;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS;
     p.obstacleAvoidanceType = 0;
     if (values[4] == detail_full) {
         p.collisionQueryRange = p.radius * 12.0f;
-        p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+        p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
     } else if (values[4] == detail_far) {
-        // The coarse avoidance, against the nearer neighbours only.
+        // The coarse avoidance, against the nearer neighbours only. The path is
+        // pulled straight through its corridor as everywhere; the corridor itself
+        // is not shortened by look-ahead ray casts.
         p.collisionQueryRange = p.radius * 6.0f;
         p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
         p.obstacleAvoidanceType = 1;
+    } else if (values[4] == detail_far_alone) {
+        // As far, without the avoidance search: nobody was near at the last move.
+        // Neighbours are still looked for, so one that comes near turns it on again
+        // at the agent's next move.
+        p.collisionQueryRange = p.radius * 6.0f;
     } else {
         // Standing: no steering; neighbours are looked for only as far as they can
         // touch, so agents still push apart rather than overlap.
@@ -492,7 +501,9 @@ float NavigationService::detail_of(const NavAgent& a) const
                         ag->dvel[0] * ag->dvel[0] + ag->dvel[2] * ag->dvel[2] > 1e-4f;
     if (!a.m_has_destination && !moving)
         return detail_idle;
-    return out_of_sight(a, gl(ag->npos), a.m_applied[4] == detail_full) ? detail_far : detail_full;
+    if (!out_of_sight(a, gl(ag->npos), a.m_applied[4] == detail_full))
+        return detail_full;
+    return ag->nneis > 0 ? detail_far : detail_far_alone;
 }
 
 bool NavigationService::out_of_sight(const NavAgent& a, glm::vec3 position, bool with_margin) const
@@ -557,15 +568,20 @@ void NavigationService::update(float dt)
     // (a physics body settling on the ground under the agent) are the agent's to
     // override, or it would start its path again every frame. An agent on the low
     // rate is looked at on its own frame only: it does not move on the others.
+    bool any_low_rate = false;
     for (size_t i = 0; i < m_agents.size(); ++i) {
         NavAgent& a = *m_agents[i];
-        if (a.m_low_rate && a.m_crowd_index >= 0 && static_cast<uint32_t>(a.m_crowd_index) % low_rate_frames != turn)
+        a.m_moved = false;
+        if (a.m_low_rate && a.m_crowd_index >= 0 && static_cast<uint32_t>(a.m_crowd_index) % low_rate_frames != turn) {
+            any_low_rate = true;
             continue;
+        }
         const glm::vec3 now = a.transform().position();
         if (flat_distance(now, a.m_written_position) > 0.05f || std::fabs(now.y - a.m_written_position.y) > 1.0f)
             place(a, now);
         if (a.m_crowd_index >= 0)
             apply_params(a, false);
+        any_low_rate = any_low_rate || a.m_low_rate;
     }
     if (!m_crowd)
         return;
@@ -579,11 +595,6 @@ void NavigationService::update(float dt)
     float long_dt = 0.0f;
     for (float seconds : m_recent)
         long_dt += seconds;
-    bool any_low_rate = false;
-    for (NavAgent* a : m_agents) {
-        a->m_moved = false;
-        any_low_rate = any_low_rate || a->m_low_rate;
-    }
     if (!any_low_rate) {
         unpark_all();
         m_crowd->update(dt, nullptr);
@@ -596,71 +607,78 @@ void NavigationService::update(float dt)
         move_crowd([](const NavAgent& a) { return !a.m_low_rate; }, dt);
         move_crowd([turn](const NavAgent& a) { return a.m_low_rate && a.m_crowd_index % low_rate_frames == turn; }, long_dt);
     }
-    for (NavAgent* a : m_agents)
-        if (a->m_crowd_index >= 0 && static_cast<uint32_t>(a->m_crowd_index) % low_rate_frames == turn) {
-            const dtCrowdAgent* ag = m_crowd->getAgent(a->m_crowd_index);
-            a->m_low_rate = !pending_state(ag->targetState) && out_of_sight(*a, gl(ag->npos), !a->m_low_rate);
-        }
-
+    // One pass over the agents after the moves: the rate settled for those on their
+    // own frame, and what the crowd did written to the moved ones, whose route is
+    // read while the crowd's data for them is at hand (the patrols ask for it next).
     dtNavMeshQuery* query = m_mesh.query();
     for (NavAgent* a : m_agents) {
-        if (a->m_crowd_index < 0 || !a->m_moved)
+        if (a->m_crowd_index < 0)
             continue;
-        const float seconds = a->m_moved_seconds;
         dtCrowdAgent* ag = m_crowd->getEditableAgent(a->m_crowd_index);
-        if (ag->state != DT_CROWDAGENT_STATE_WALKING)
+        if (static_cast<uint32_t>(a->m_crowd_index) % low_rate_frames == turn)
+            a->m_low_rate = !pending_state(ag->targetState) && out_of_sight(*a, gl(ag->npos), !a->m_low_rate);
+        if (!a->m_moved)
             continue;
-        // Where the agent was, at the mesh's level (its object stands on the ground).
-        const glm::vec3 before{a->m_written_position.x, ag->npos[1], a->m_written_position.z};
-        // The crowd slows every agent within two radii of the end of its path. An
-        // agent without braking keeps its speed up to the point instead.
-        if (!a->auto_braking && ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->ncorners == 1 &&
-            (ag->cornerFlags[0] & DT_STRAIGHTPATH_END)) {
-            const glm::vec3 goal = gl(ag->cornerVerts);
-            const float to_goal = flat_distance(before, goal);
-            const float stride = a->m_applied[0] * seconds;
-            if (to_goal > 1e-4f && to_goal < ag->params.radius * 2.0f + stride) {
-                const float step = std::min(stride, to_goal);
-                glm::vec3 want = before + (goal - before) * (step / to_goal);
-                if (ag->corridor.movePosition(&want.x, query, m_crowd->getFilter(ag->params.queryFilterType))) {
-                    dtVcopy(ag->npos, ag->corridor.getPos());
-                    glm::vec3 v = (gl(ag->npos) - before) / seconds;
-                    dtVcopy(ag->vel, &v.x);
-                }
+        if (ag->state == DT_CROWDAGENT_STATE_WALKING)
+            write_back(*a, *ag, query);
+        if (a->m_has_destination && !a->m_route_known)
+            read_route(*a);
+    }
+}
+
+void NavigationService::write_back(NavAgent& a, dtCrowdAgent& ag, dtNavMeshQuery* query)
+{
+    const float seconds = a.m_moved_seconds;
+    // Where the agent was, at the mesh's level (its object stands on the ground).
+    const glm::vec3 before{a.m_written_position.x, ag.npos[1], a.m_written_position.z};
+    // The crowd slows every agent within two radii of the end of its path. An
+    // agent without braking keeps its speed up to the point instead.
+    if (!a.auto_braking && ag.targetState == DT_CROWDAGENT_TARGET_VALID && ag.ncorners == 1 &&
+        (ag.cornerFlags[0] & DT_STRAIGHTPATH_END)) {
+        const glm::vec3 goal = gl(ag.cornerVerts);
+        const float to_goal = flat_distance(before, goal);
+        const float stride = a.m_applied[0] * seconds;
+        if (to_goal > 1e-4f && to_goal < ag.params.radius * 2.0f + stride) {
+            const float step = std::min(stride, to_goal);
+            glm::vec3 want = before + (goal - before) * (step / to_goal);
+            if (ag.corridor.movePosition(&want.x, query, m_crowd->getFilter(ag.params.queryFilterType))) {
+                dtVcopy(ag.npos, ag.corridor.getPos());
+                glm::vec3 v = (gl(ag.npos) - before) / seconds;
+                dtVcopy(ag.vel, &v.x);
             }
         }
-        if (a->stopping_distance > 0.0f && a->m_has_destination && ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
-            remaining_distance(*a) <= a->stopping_distance) {
-            const float zero[3] = {0.0f, 0.0f, 0.0f};
-            m_crowd->requestMoveVelocity(a->m_crowd_index, zero);
-            a->m_route_known = false;
-        }
+    }
+    if (a.stopping_distance > 0.0f && a.m_has_destination && ag.targetState == DT_CROWDAGENT_TARGET_VALID &&
+        remaining_distance(a) <= a.stopping_distance) {
+        const float zero[3] = {0.0f, 0.0f, 0.0f};
+        m_crowd->requestMoveVelocity(a.m_crowd_index, zero);
+        a.m_route_known = false;
+    }
 
-        const glm::vec2 flat_velocity(ag->vel[0], ag->vel[2]);
-        // A standing agent (where it was put last frame, not turning) costs nothing more.
-        const glm::vec3 mesh_position = gl(ag->npos);
-        const bool turning = a->update_rotation && glm::length(flat_velocity) > 0.1f;
-        Transform& t = a->transform();
-        if (mesh_position == a->m_mesh_position && a->base_offset == a->m_mesh_offset && !turning &&
-            t.position() == a->m_written_position)
-            continue;
-        a->m_mesh_position = mesh_position;
-        a->m_mesh_offset = a->base_offset;
-        t.set_position(stand(*a, mesh_position));
-        a->m_written_position = t.position();
-        if (turning) {
-            const float want = std::atan2(flat_velocity.x, flat_velocity.y);
-            const glm::vec3 f = t.forward();
-            const float have = std::atan2(f.x, f.z);
-            float turn = want - have;
-            while (turn > glm::pi<float>())
-                turn -= glm::two_pi<float>();
-            while (turn < -glm::pi<float>())
-                turn += glm::two_pi<float>();
-            const float max_turn = glm::radians(std::max(a->angular_speed, 0.0f)) * seconds;
-            const float yaw = have + std::clamp(turn, -max_turn, max_turn);
-            t.set_rotation(glm::angleAxis(yaw, glm::vec3(0.0f, 1.0f, 0.0f)));
-        }
+    const glm::vec2 flat_velocity(ag.vel[0], ag.vel[2]);
+    // A standing agent (where it was put last frame, not turning) costs nothing more.
+    const glm::vec3 mesh_position = gl(ag.npos);
+    const bool turning = a.update_rotation && glm::length(flat_velocity) > 0.1f;
+    Transform& t = a.transform();
+    if (mesh_position == a.m_mesh_position && a.base_offset == a.m_mesh_offset && !turning &&
+        t.position() == a.m_written_position)
+        return;
+    a.m_mesh_position = mesh_position;
+    a.m_mesh_offset = a.base_offset;
+    t.set_position(stand(a, mesh_position));
+    a.m_written_position = t.position();
+    if (turning) {
+        const float want = std::atan2(flat_velocity.x, flat_velocity.y);
+        const glm::vec3 f = t.forward();
+        const float have = std::atan2(f.x, f.z);
+        float turn = want - have;
+        while (turn > glm::pi<float>())
+            turn -= glm::two_pi<float>();
+        while (turn < -glm::pi<float>())
+            turn += glm::two_pi<float>();
+        const float max_turn = glm::radians(std::max(a.angular_speed, 0.0f)) * seconds;
+        const float yaw = have + std::clamp(turn, -max_turn, max_turn);
+        t.set_rotation(glm::angleAxis(yaw, glm::vec3(0.0f, 1.0f, 0.0f)));
     }
 }
 

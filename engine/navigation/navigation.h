@@ -24,6 +24,7 @@
 #include <vector>
 
 class dtCrowd;
+class dtNavMeshQuery;
 struct dtCrowdAgent;
 
 namespace engine {
@@ -100,6 +101,9 @@ private:
     // the agent (kept until the crowd moves it or its destination changes).
     void read_route(const NavAgent& agent) const;
     float crowd_remaining(const NavAgent& agent, const dtCrowdAgent* crowd_agent) const;
+    // Writes what the crowd did with a walking agent this frame to its object (and
+    // lets an agent without braking keep its speed up to the end of its path).
+    void write_back(NavAgent& agent, dtCrowdAgent& crowd_agent, dtNavMeshQuery* query);
     // A point of the mesh moved down onto the geometry it was built from.
     glm::vec3 on_ground(glm::vec3 mesh_point) const;
     // Where an agent's object stands for a point of the mesh.
