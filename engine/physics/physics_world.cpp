@@ -291,20 +291,6 @@ public:
 
     // The length of the step under way, seconds (for the boxes' lead).
     float step_time = 0.0f;
-    // The broadphase the world was made with (owned by the physics world).
-    btDbvtBroadphase* tree = nullptr;
-
-    // Bullet searches the tree for new pairs round every box it moves or adds. A
-    // query-only object forms no pair, so its box is only moved in the tree: the
-    // search would find its neighbours only for the pair filter to turn them down.
-    template <typename Fn>
-    void without_pair_search(Fn&& fn)
-    {
-        const bool deferred = tree->m_deferedcollide;
-        tree->m_deferedcollide = true;
-        fn();
-        tree->m_deferedcollide = deferred;
-    }
 
     void updateAabbs() override
     {
@@ -349,10 +335,7 @@ public:
             low[axis] -= box_slack + std::max(-lead, 0.0f);
             high[axis] += box_slack + std::max(lead, 0.0f);
         }
-        if (proxy->m_collisionFilterMask == 0)
-            without_pair_search([&] { getBroadphase()->setAabb(proxy, low, high, getDispatcher()); });
-        else
-            getBroadphase()->setAabb(proxy, low, high, getDispatcher());
+        getBroadphase()->setAabb(proxy, low, high, getDispatcher());
     }
 };
 
@@ -361,7 +344,10 @@ struct PhysicsWorld::Impl {
     {
         world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
         world.getPairCache()->setOverlapFilterCallback(&pair_filter);
-        world.tree = &broadphase;
+        // New pairs are looked for once a step, the tree of the boxes that moved
+        // lately against itself and against the tree of the rest, instead of round
+        // each box as the catch-up moves it: a herd moves hundreds of boxes a step.
+        broadphase.m_deferedcollide = true;
     }
     ~Impl()
     {
@@ -537,15 +523,9 @@ struct PhysicsWorld::Impl {
             }
         }
         place(c, pose(c.last_position, c.last_rotation));
-        auto add = [&](btCollisionObject* object) {
-            if (mask_for(group) == 0)
-                world.without_pair_search([&] { world.addCollisionObject(object, group, 0); });
-            else
-                world.addCollisionObject(object, group, mask_for(group));
-        };
-        add(c.object.get());
+        world.addCollisionObject(c.object.get(), group, mask_for(group));
         for (ColliderEntry::Piece& piece : c.more)
-            add(piece.object.get());
+            world.addCollisionObject(piece.object.get(), group, mask_for(group));
     }
 
     // Puts a collider's Bullet object (and its other pieces) at `at`, its frame in
