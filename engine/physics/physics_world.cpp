@@ -505,7 +505,8 @@ struct PhysicsWorld::Impl {
             c.last_position = glm::vec3(0.0f);
             c.last_rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
         }
-        if (!owner && !col.is_trigger && col.shape_in_pieces() && c.shape->isCompound()) {
+        if (!owner && !col.is_trigger && col.shape_in_pieces() && c.shape->isCompound() &&
+            static_cast<btCompoundShape&>(*c.shape).getNumChildShapes() > 1) {
             auto& pieces = static_cast<btCompoundShape&>(*c.shape);
             for (int i = 0; i < pieces.getNumChildShapes(); ++i) {
                 btCollisionObject* object = c.object.get();
@@ -532,6 +533,10 @@ struct PhysicsWorld::Impl {
     // the world.
     static void place(ColliderEntry& c, const btTransform& at)
     {
+        if (c.more.empty()) {
+            c.object->setWorldTransform(at); // not in pieces: the collider's own frame
+            return;
+        }
         c.object->setWorldTransform(at * c.first_offset);
         for (ColliderEntry::Piece& piece : c.more)
             piece.object->setWorldTransform(at * piece.offset);
