@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <mutex>
+#include <unordered_map>
 
 namespace engine {
 
@@ -14,6 +16,21 @@ namespace {
 constexpr int max_physics_steps_per_frame = 8;
 constexpr int max_destruction_rounds = 16;
 } // namespace
+
+size_t internal::service_slot(std::type_index type)
+{
+    static std::mutex mutex;
+    static std::unordered_map<std::type_index, size_t> slots;
+    std::lock_guard lock(mutex);
+    return slots.try_emplace(type, slots.size()).first->second;
+}
+
+void Engine::index_service(size_t slot, Service* service)
+{
+    if (slot >= m_service_slots.size())
+        m_service_slots.resize(slot + 1, nullptr);
+    m_service_slots[slot] = service;
+}
 
 Engine::Engine() : Engine(Config{}) { }
 
@@ -36,7 +53,7 @@ Engine::~Engine()
     m_objects.clear();
     m_delayed_calls.clear();
     // Services go after the objects, which may still call them while being destroyed.
-    m_service_index.clear();
+    m_service_slots.clear();
     while (!m_services.empty())
         m_services.pop_back();
     m_content.reset();

@@ -59,6 +59,12 @@ std::vector<T*> components_of(const Objects& objects)
     return out;
 }
 
+namespace internal {
+// A number for each service class, the same in every engine of the process (the
+// engine's index of its services).
+size_t service_slot(std::type_index type);
+} // namespace internal
+
 // Whether a new object runs its "created" moments now or when the caller says so
 // (content fills in fields first, then activates the whole tree).
 enum class Activation { Now, Deferred };
@@ -136,7 +142,7 @@ public:
     T& add_service(std::unique_ptr<T> service)
     {
         T& ref = *service;
-        m_service_index[std::type_index(typeid(T))] = service.get();
+        index_service(internal::service_slot(typeid(T)), service.get());
         m_services.push_back(std::move(service));
         return ref;
     }
@@ -145,14 +151,16 @@ public:
     void add_service_erased(std::unique_ptr<Service> service)
     {
         Service& ref = *service;
-        m_service_index[std::type_index(typeid(ref))] = service.get();
+        index_service(internal::service_slot(typeid(ref)), service.get());
         m_services.push_back(std::move(service));
     }
+    // Asked by components as they start (agents, bodies, players): the class's
+    // slot is found once, then it is one read.
     template <class T>
     T* service() const
     {
-        auto it = m_service_index.find(std::type_index(typeid(T)));
-        return it == m_service_index.end() ? nullptr : static_cast<T*>(it->second);
+        static const size_t slot = internal::service_slot(typeid(T));
+        return slot < m_service_slots.size() ? static_cast<T*>(m_service_slots[slot]) : nullptr;
     }
     const std::vector<std::unique_ptr<Service>>& services() const { return m_services; }
 
@@ -177,6 +185,7 @@ private:
     void destroy_tree_now(GameObject& object);
     void destroy_component_now(Component& component);
     void compact();
+    void index_service(size_t slot, Service* service);
 
     Config m_config;
     TimeState m_time;
@@ -187,7 +196,7 @@ private:
     SceneManager m_scenes;
     std::unique_ptr<ContentProvider> m_content;
     std::vector<std::unique_ptr<Service>> m_services;
-    std::unordered_map<std::type_index, Service*> m_service_index;
+    std::vector<Service*> m_service_slots; // by internal::service_slot of the class
     Gui* m_headless_gui = nullptr;
 
     std::vector<std::unique_ptr<GameObject>> m_objects; // null holes until compaction

@@ -108,7 +108,7 @@ void decode_bindings(std::vector<DecodedBinding>& out, const Json& j, ArgKind dy
         return;
     }
     for (size_t i = 0; i < j.size(); ++i) {
-        PrefixedContext inner(ctx, index_prefix(i));
+        PrefixedContext inner(ctx, PrefixedContext::Element{i});
         const Json& b = j[i];
         if (!binding_shape(b, inner))
             continue;
@@ -193,7 +193,7 @@ bool apply_record(void* self, const DecodedRecord& record, ContentContext& ctx)
         return false;
     bool ok = true;
     for (auto& [prefix, value] : record.fields) {
-        PrefixedContext inner(ctx, prefix);
+        PrefixedContext inner(ctx, PrefixedContext::Kept{prefix});
         ok = value->apply(self, inner) && ok;
     }
     return ok;

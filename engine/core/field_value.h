@@ -196,7 +196,7 @@ struct FieldDecoder<std::vector<T>, std::enable_if_t<internal::holds_references<
         out.ok = true;
         out.items.resize(size);
         for (size_t i = 0; i < size; ++i) {
-            internal::PrefixedContext inner(ctx, internal::index_prefix(i));
+            internal::PrefixedContext inner(ctx, internal::PrefixedContext::Element{i});
             FieldDecoder<T>::decode(out.items[i], internal::list_item(j, i), inner);
         }
     }
@@ -207,7 +207,7 @@ struct FieldDecoder<std::vector<T>, std::enable_if_t<internal::holds_references<
         std::vector<T> values(d.items.size());
         bool ok = true;
         for (size_t i = 0; i < d.items.size(); ++i) {
-            internal::PrefixedContext inner(ctx, internal::index_prefix(i));
+            internal::PrefixedContext inner(ctx, internal::PrefixedContext::Element{i});
             T value{};
             if (FieldDecoder<T>::apply(value, d.items[i], inner))
                 values[i] = std::move(value);

@@ -4,6 +4,7 @@
 // holds `Ref<GameObject>` handles and creates objects through engine/core/world.h.
 
 #include "engine/core/component.h"
+#include "engine/core/component_cast.h"
 #include "engine/core/object.h"
 
 #include <memory>
@@ -48,8 +49,9 @@ public:
     T* get_component() const
     {
         for (auto& c : m_components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->m_destroy_requested)
-                return t;
+            if (!c->m_destroy_requested)
+                if (auto* t = component_cast<T>(c.get()))
+                    return t;
         return nullptr;
     }
     template <class T>
@@ -57,8 +59,9 @@ public:
     {
         std::vector<T*> out;
         for (auto& c : m_components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->m_destroy_requested)
-                out.push_back(t);
+            if (!c->m_destroy_requested)
+                if (auto* t = component_cast<T>(c.get()))
+                    out.push_back(t);
         return out;
     }
     // This object first, then its children depth-first in order.

@@ -16,6 +16,16 @@ std::string Object::describe() const
 
 namespace internal {
 
+// Room for a million objects from the start: the system gives the pages as the
+// slots are first used, and the table is never copied to a larger one on the way
+// (a herd of thousands is tens of thousands of objects and components).
+constexpr size_t reserved_slots = size_t(1) << 20;
+
+ObjectTable::ObjectTable()
+{
+    m_slots.reserve(reserved_slots);
+}
+
 ObjectTable& ObjectTable::instance()
 {
     static ObjectTable table;

@@ -48,6 +48,7 @@ namespace internal {
 // The slot map behind every handle. Main thread only, like all of the object model.
 class ObjectTable {
 public:
+    ObjectTable();
     static ObjectTable& instance();
 
     ObjectId add(Object* object);

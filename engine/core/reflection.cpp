@@ -257,7 +257,10 @@ TemplateRef PrefixedContext::resolve_template(std::string_view path)
 
 void PrefixedContext::error(std::string message)
 {
-    m_inner.error(m_prefix + message);
+    if (m_element != no_element)
+        m_inner.error(index_prefix(m_element) + message);
+    else
+        m_inner.error(std::string(m_prefix) + message);
 }
 
 Component* find_referenced_component(GameObject& object, const TypeInfo* named, const ComponentQuery& query, ContentContext& ctx)
@@ -335,7 +338,7 @@ bool read_bindings(std::vector<EventBinding>& out, const Json& j, ArgKind dynami
     std::vector<EventBinding> bindings;
     bool ok = true;
     for (size_t i = 0; i < j.size(); ++i) {
-        PrefixedContext inner(ctx, index_prefix(i));
+        PrefixedContext inner(ctx, PrefixedContext::Element{i});
         const Json& b = j[i];
         if (!binding_shape(b, inner)) {
             ok = false;

@@ -130,17 +130,34 @@ std::string index_prefix(size_t index);
 
 // Forwards to another context, prefixing errors ("[2]: ..."). Defined in
 // reflection.cpp, so its code is compiled once rather than in every file reading a list.
+// One is made for every list element and record field an instance is built with, so
+// the prefix of an element or a kept one is written out only when there is an error.
 class PrefixedContext final : public ContentContext {
 public:
-    PrefixedContext(ContentContext& inner, std::string prefix) : m_inner(inner), m_prefix(std::move(prefix)) { }
+    // The prefix of list element `index`: "[index]: ".
+    struct Element {
+        size_t index;
+    };
+    // A prefix that outlives the context, viewed rather than copied.
+    struct Kept {
+        std::string_view text;
+    };
+    PrefixedContext(ContentContext& inner, std::string prefix) : m_inner(inner), m_owned(std::move(prefix)), m_prefix(m_owned) { }
+    PrefixedContext(ContentContext& inner, Element element) : m_inner(inner), m_element(element.index) { }
+    PrefixedContext(ContentContext& inner, Kept prefix) : m_inner(inner), m_prefix(prefix.text) { }
+    PrefixedContext(const PrefixedContext&) = delete;
+    PrefixedContext& operator=(const PrefixedContext&) = delete;
     GameObject* resolve_object(std::string_view path) override;
     Asset* resolve_asset(std::string_view path, const std::type_index& type) override;
     TemplateRef resolve_template(std::string_view path) override;
     void error(std::string message) override;
 
 private:
+    static constexpr size_t no_element = static_cast<size_t>(-1);
     ContentContext& m_inner;
-    std::string m_prefix;
+    std::string m_owned;
+    std::string_view m_prefix;
+    size_t m_element = no_element;
 };
 
 // What reading a reference to a component needs of the field's class: its own
@@ -157,7 +174,7 @@ template <class T>
 ComponentQuery component_query()
 {
     return {[](const GameObject& o) -> Component* { return o.get_component<T>(); },
-            [](Component* c) -> Component* { return dynamic_cast<T*>(c); },
+            [](Component* c) -> Component* { return component_cast<T>(c); },
             std::type_index(typeid(T)),
             std::is_same_v<T, Transform>};
 }
@@ -350,7 +367,7 @@ struct FieldCodec<std::vector<T>> {
         std::vector<T> values(size);
         bool ok = true;
         for (size_t i = 0; i < size; ++i) {
-            internal::PrefixedContext inner(ctx, internal::index_prefix(i));
+            internal::PrefixedContext inner(ctx, internal::PrefixedContext::Element{i});
             T value{};
             if (FieldCodec<T>::read(value, internal::list_item(j, i), inner))
                 values[i] = std::move(value);

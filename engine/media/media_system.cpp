@@ -190,12 +190,12 @@ void MediaSystem::track(Object& ticker)
 {
     // Players are made by the thousand with a herd: no search for a duplicate, which
     // only the same player registering twice could make (its creation runs once).
-    auto* component = dynamic_cast<Component*>(&ticker);
+    auto* component = component_cast<Component>(&ticker);
     if (!component)
         return;
     // Sound sources are advanced through the awake list (wake), not here.
-    auto* audio = dynamic_cast<AudioSource*>(&ticker);
-    m_tickers.push_back({ticker.id(), component, audio ? nullptr : dynamic_cast<internal::MediaTicker*>(&ticker), audio});
+    auto* audio = component_cast<AudioSource>(&ticker);
+    m_tickers.push_back({ticker.id(), component, audio ? nullptr : component_cast<internal::MediaTicker>(&ticker), audio});
 }
 
 void MediaSystem::wake(AudioSource& source)

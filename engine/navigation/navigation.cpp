@@ -64,6 +64,9 @@ NavMeshSettings settings_from(const ServiceConfig& config)
 // The crowd's neighbourhood searches assume no agent is wider than this (metres).
 constexpr float crowd_max_radius = 2.0f;
 constexpr int min_crowd_capacity = 64;
+// A full crowd is replaced by one this many times as large (64, 256, 1,024, ...): a
+// herd of a thousand is taken over twice on its way in, not four times.
+constexpr int crowd_growth = 4;
 
 glm::vec3 gl(const float* v) { return {v[0], v[1], v[2]}; }
 
@@ -204,24 +207,24 @@ bool NavigationService::build_from(const std::vector<glm::vec3>& vertices, const
         Log::warning("navigation: no navigation mesh: " + error);
         return false;
     }
-    make_crowd(static_cast<int>(m_agents.size()));
+    make_crowd_for_mesh(static_cast<int>(m_agents.size()));
     return true;
 }
 
-void NavigationService::make_crowd(int wanted)
+bool NavigationService::make_crowd(int wanted)
 {
     forget_crowd();
     m_crowd.reset();
     if (!has_mesh())
-        return;
+        return false;
     int capacity = min_crowd_capacity;
     while (capacity < wanted)
-        capacity *= 2;
+        capacity *= crowd_growth;
     m_crowd.reset(dtAllocCrowd());
     if (!m_crowd || !m_crowd->init(capacity, crowd_max_radius, m_mesh.detour())) {
         m_crowd.reset();
         Log::error("navigation: the agent crowd could not be set up");
-        return;
+        return false;
     }
     // Obstacle avoidance: a light setting, so hundreds of agents stay cheap.
     dtObstacleAvoidanceParams avoid = *m_crowd->getObstacleAvoidanceParams(0);
@@ -237,8 +240,43 @@ void NavigationService::make_crowd(int wanted)
     avoid.adaptiveDepth = 1;
     m_crowd->setObstacleAvoidanceParams(1, &avoid);
     m_capacity = capacity;
+    return true;
+}
+
+void NavigationService::make_crowd_for_mesh(int wanted)
+{
+    if (!make_crowd(wanted))
+        return;
     for (NavAgent* a : m_agents)
         place(*a, a->transform().position());
+}
+
+bool NavigationService::grow_crowd()
+{
+    // A crowd cannot grow: a larger one takes every agent over. They were placed on
+    // this same mesh already, so each goes back where the crowd has it (and set out
+    // again to its destination) rather than being looked for on the mesh again; an
+    // agent that game code has moved since goes where it was put, as it would at
+    // its next update.
+    struct Spot {
+        NavAgent* agent;
+        glm::vec3 at;
+    };
+    std::vector<Spot> spots;
+    spots.reserve(static_cast<size_t>(m_in_crowd));
+    for (NavAgent* a : m_agents)
+        if (a->m_crowd_index >= 0)
+            spots.push_back({a, gl(m_crowd->getAgent(a->m_crowd_index)->npos)});
+    if (!make_crowd(m_capacity * crowd_growth))
+        return false;
+    for (const Spot& s : spots) {
+        NavAgent& a = *s.agent;
+        if (a.transform().position() != a.m_written_position || a.base_offset != a.m_mesh_offset)
+            place(a, a.transform().position());
+        else
+            join_crowd(a, s.at);
+    }
+    return true;
 }
 
 bool NavigationService::sample_position(glm::vec3 point, float max_distance, glm::vec3& out) const
@@ -385,10 +423,17 @@ bool NavigationService::place(NavAgent& agent, glm::vec3 position)
         agent.m_has_destination = false;
         return false;
     }
-    if (m_in_crowd >= m_capacity) {
-        make_crowd(m_capacity * 2); // places every agent, this one included
-        return agent.m_crowd_index >= 0;
-    }
+    if (m_in_crowd >= m_capacity && !grow_crowd())
+        return false;
+    if (!join_crowd(agent, snapped))
+        return false;
+    agent.transform().set_position(stand(agent, snapped));
+    agent.m_written_position = agent.transform().position();
+    return true;
+}
+
+bool NavigationService::join_crowd(NavAgent& agent, glm::vec3 snapped)
+{
     dtCrowdAgentParams p{};
     p.radius = std::clamp(agent.radius, 0.01f, crowd_max_radius);
     p.height = std::max(agent.height, 0.01f);
@@ -401,8 +446,6 @@ bool NavigationService::place(NavAgent& agent, glm::vec3 position)
     agent.m_low_rate = false; // settled again on its own frame
     ++m_in_crowd;
     apply_params(agent, true);
-    agent.transform().set_position(stand(agent, snapped));
-    agent.m_written_position = agent.transform().position();
     agent.m_mesh_position = snapped;
     agent.m_mesh_offset = agent.base_offset;
     if (agent.m_has_destination)

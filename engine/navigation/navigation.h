@@ -78,7 +78,16 @@ private:
     struct CrowdDeleter {
         void operator()(dtCrowd* crowd) const;
     };
-    void make_crowd(int capacity);
+    // A new, empty crowd for at least `wanted` agents (every agent off it); false,
+    // and no crowd, when it cannot be had.
+    bool make_crowd(int wanted);
+    // A crowd for a new mesh, with every agent placed on it.
+    void make_crowd_for_mesh(int wanted);
+    // A larger crowd in place of the full one, with its agents where they were.
+    bool grow_crowd();
+    // Adds the agent to the crowd at `snapped`, a point of the mesh (its transform
+    // is left as it is).
+    bool join_crowd(NavAgent& agent, glm::vec3 snapped);
     void apply_params(NavAgent& agent, bool force);
     void leave_crowd(NavAgent& agent);
     // Every agent off the crowd (a new or no crowd).

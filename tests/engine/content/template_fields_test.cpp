@@ -123,4 +123,29 @@ TEST_F(TemplateFields, ReferencesPointIntoEachInstance)
     EXPECT_EQ(packs[1]->transform().find("Dog")->game_object().get_component<Part>()->pressed, 0);
 }
 
+TEST_F(TemplateFields, ABadElementOfAListOrARecordIsReportedWithItsPlaceAndTheRestIsBuilt)
+{
+    std::ofstream(folder.root / "resources" / "Stray.json") << R"({"name": "Stray", "components": [{"type": "Fields.Part",
+        "flock": ["@Stray", 5, "@Stray/Nobody"], "leashes": [{"to": "@Stray/Dog"}, {"to": "@Stray/Gone", "length": "long"}]}],
+        "children": [{"name": "Dog"}]})";
+    for (const char* problem : {"Fields.Part.flock: [1]: expected a reference", "Fields.Part.flock: no object 'Stray/Nobody' in this file",
+                                "Fields.Part.leashes: [1]: length: expected a whole number",
+                                "Fields.Part.leashes: no object 'Stray/Gone' in this file"})
+        game.expect_error(problem);
+    engine::Ref<engine::GameObject> strays[] = {engine::instantiate("Stray"), engine::instantiate("Stray")};
+    for (auto& stray : strays) {
+        ASSERT_TRUE(stray);
+        auto* p = stray->get_component<Part>();
+        ASSERT_EQ(p->flock.size(), 3u);
+        EXPECT_EQ(p->flock[0].get(), stray.get());
+        EXPECT_FALSE(p->flock[1]);
+        EXPECT_FALSE(p->flock[2]);
+        ASSERT_EQ(p->leashes.size(), 2u);
+        EXPECT_EQ(p->leashes[0].to.get(), &stray->transform().find("Dog")->game_object());
+        EXPECT_FALSE(p->leashes[1].to);
+    }
+    EXPECT_TRUE(game.logged_error("Fields.Part.flock: [1]: expected a reference \"@Path/To/Object\", got 5"));
+    EXPECT_TRUE(game.logged_error("Fields.Part.leashes: [1]: length: expected a whole number"));
+}
+
 } // namespace

@@ -269,6 +269,47 @@ TEST(Navigation, TheCrowdGrowsPastItsFirstCapacity)
     EXPECT_EQ(f.nav().agent_count(), 150u);
 }
 
+TEST(Navigation, AGrowingCrowdKeepsItsAgentsWhereTheyAreAndOnTheirWay)
+{
+    Field f;
+    std::vector<NavAgent*> herd;
+    for (int i = 0; i < 64; ++i)
+        herd.push_back(&f.agent("Deer", {-15.0f + (i % 8) * 2.0f, 0.0f, -15.0f + (i / 8) * 2.0f}));
+    // The front row sets off across the field; the others stand.
+    for (int i = 56; i < 64; ++i)
+        ASSERT_TRUE(herd[static_cast<size_t>(i)]->set_destination({-15.0f + (i % 8) * 2.0f, 0.0f, 15.0f}));
+    f.game.run_for(1.0);
+    std::vector<glm::vec3> before;
+    for (NavAgent* a : herd)
+        before.push_back(a->transform().position());
+    ASSERT_GT(before[60].z, -0.5f); // under way
+    // One is put elsewhere by game code just before the crowd fills up.
+    herd[3]->transform().set_position({10.0f, 0.0f, -10.0f});
+
+    for (int i = 0; i < 30; ++i)
+        herd.push_back(&f.agent("Fawn", {5.0f + (i % 6) * 2.0f, 0.0f, 5.0f + (i / 6) * 2.0f}));
+    for (size_t i = 0; i < 64; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(herd[i]->is_on_nav_mesh());
+        if (i == 3)
+            EXPECT_LT(glm::distance(herd[i]->transform().position(), glm::vec3(10.0f, 0.0f, -10.0f)), 0.3f);
+        else
+            EXPECT_EQ(herd[i]->transform().position(), before[i]);
+        EXPECT_EQ(herd[i]->has_destination(), i >= 56);
+    }
+    for (size_t i = 64; i < herd.size(); ++i)
+        EXPECT_TRUE(herd[i]->is_on_nav_mesh());
+
+    f.game.run_for(8.0);
+    for (size_t i = 56; i < 64; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GT(herd[i]->transform().position().z, 14.0f);
+        EXPECT_LT(herd[i]->remaining_distance(), 0.5f);
+    }
+    EXPECT_LT(glm::distance(herd[3]->transform().position(), glm::vec3(10.0f, 0.0f, -10.0f)), 0.3f);
+    EXPECT_EQ(f.nav().agent_count(), 94u);
+}
+
 TEST(Navigation, EachSceneLoadStartsAFreshWorldAndMesh)
 {
     auto game = test::Harness::boot({.content = "tests/fixtures/navigation"});
