@@ -82,18 +82,21 @@ public:
 private:
     friend class NavigationService;
 
-    int m_crowd_index = -1;        // index in the service's crowd; -1 off the mesh
-    int m_list_index = -1;         // index in the service's agent list
+    // What the patrols ask every frame and the service's passes read, first and
+    // together (a herd's agents are each a cache miss away).
+    int m_crowd_index = -1; // index in the service's crowd; -1 off the mesh
+    // The remaining distance as last read from the crowd (see m_route_known).
+    mutable float m_route_remaining = 0.0f;
     // The service whose list holds the agent (asked several times a frame by the
     // patrols: no lookup by type each time); null exactly when m_list_index is -1.
     NavigationService* m_service = nullptr;
     bool m_has_destination = false;
-    glm::vec3 m_destination{0.0f};
-    glm::vec3 m_written_position{0.0f}; // where the service last put the transform
-    glm::vec3 m_mesh_position{0.0f};    // the crowd's position it was put at
-    float m_mesh_offset = 0.0f;         // and the base offset then
-    // Parameters last given to the crowd.
-    float m_applied[5] = {-1.0f, -1.0f, -1.0f, -1.0f, -1.0f};
+    // The remaining distance and whether a path is being computed, as last read from
+    // the crowd; forgotten whenever the crowd moves the agent or its destination
+    // changes. A patrol asks every frame, and an agent on the low rate moves on one
+    // frame in four: the other three answer from here.
+    mutable bool m_route_known = false;
+    mutable bool m_route_pending = false;
     // Moved every fourth frame, by the time of four (far from the camera); settled
     // on the agent's own frame of the four (see NavigationService::update).
     bool m_low_rate = false;
@@ -103,13 +106,13 @@ private:
     // Whether the crowd moved the agent this frame, and by how much game time.
     bool m_moved = false;
     float m_moved_seconds = 0.0f;
-    // The remaining distance and whether a path is being computed, as last read from
-    // the crowd; forgotten whenever the crowd moves the agent or its destination
-    // changes. A patrol asks every frame, and an agent on the low rate moves on one
-    // frame in four: the other three answer from here.
-    mutable bool m_route_known = false;
-    mutable bool m_route_pending = false;
-    mutable float m_route_remaining = 0.0f;
+    int m_list_index = -1; // index in the service's agent list
+    glm::vec3 m_destination{0.0f};
+    glm::vec3 m_written_position{0.0f}; // where the service last put the transform
+    glm::vec3 m_mesh_position{0.0f};    // the crowd's position it was put at
+    float m_mesh_offset = 0.0f;         // and the base offset then
+    // Parameters last given to the crowd.
+    float m_applied[5] = {-1.0f, -1.0f, -1.0f, -1.0f, -1.0f};
 };
 
 } // namespace engine
