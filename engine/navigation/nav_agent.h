@@ -17,7 +17,8 @@
 //
 // Out of the main camera's sight (beyond 45 m, and beyond 60 m of its view or what
 // its zoom makes of them), agents steer round each other with a coarser search and
-// move every fourth frame by the time of the four, and standing agents do not steer
+// move every fourth frame by the time of the four; behind the camera, nearer than
+// that, they steer as coarsely but move every frame; standing agents do not steer
 // at all (docs/runtime.md, "Work scaled down where a player cannot tell").
 
 #include "engine/core/component.h"

@@ -98,6 +98,11 @@ constexpr float detail_margin = 5.0f;
 // The view: within this angle of the camera's forward (a little wider than the
 // widest window's half view).
 const float view_cos = std::cos(glm::radians(65.0f));
+// Agents behind the camera (outside the view, and the margin past it for one that
+// steers fully) steer round each other as coarsely as those out of sight, unless
+// they stand this close: they still move every frame inside the near circle.
+constexpr float close_distance = 15.0f;
+const float behind_cos = std::cos(glm::radians(75.0f));
 // Agents out of sight move on one frame in this many, by the game time of them all.
 constexpr uint32_t low_rate_frames = 4;
 
@@ -544,9 +549,22 @@ float NavigationService::detail_of(const NavAgent& a) const
                         ag->dvel[0] * ag->dvel[0] + ag->dvel[2] * ag->dvel[2] > 1e-4f;
     if (!a.m_has_destination && !moving)
         return detail_idle;
-    if (!out_of_sight(a, gl(ag->npos), a.m_applied[4] == detail_full))
+    const glm::vec3 position = gl(ag->npos);
+    const bool full_now = a.m_applied[4] == detail_full;
+    if (!out_of_sight(a, position, full_now) && !behind(position, full_now))
         return detail_full;
     return ag->nneis > 0 ? detail_far : detail_far_alone;
+}
+
+bool NavigationService::behind(glm::vec3 position, bool with_margin) const
+{
+    if (!m_viewer)
+        return false;
+    const glm::vec3 to = position - m_viewer_position;
+    const float d = glm::length(to);
+    if (d < close_distance + (with_margin ? detail_margin : 0.0f))
+        return false;
+    return glm::dot(to, m_viewer_forward) <= (with_margin ? behind_cos : view_cos) * d;
 }
 
 bool NavigationService::out_of_sight(const NavAgent& a, glm::vec3 position, bool with_margin) const

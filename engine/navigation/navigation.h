@@ -94,14 +94,17 @@ private:
     void forget_crowd();
     // Switches every parked agent on again in the crowd (see move_crowd).
     void unpark_all();
-    // How much of the crowd's steering the agent gets this frame: full near the
-    // main camera and in its view, coarse out of sight, and none for a standing
-    // agent (only keeping apart).
+    // How much of the crowd's steering the agent gets this frame: full in sight and
+    // in front of the main camera (or close to it), coarse out of sight or behind
+    // it, and none for a standing agent (only keeping apart).
     float detail_of(const NavAgent& agent) const;
     // Whether the agent stands beyond the main camera's near circle and out of its
     // view (with the margin that keeps a border agent where it is); false with no
     // camera.
     bool out_of_sight(const NavAgent& agent, glm::vec3 position, bool with_margin) const;
+    // Whether a point lies outside the main camera's view and beyond its close circle
+    // (with the margins that keep a fully steering agent so); false with no camera.
+    bool behind(glm::vec3 position, bool with_margin) const;
     // Runs the crowd over the agents `pick` chooses, by `seconds`; the others stay
     // where they are. False when none was chosen.
     template <class Pick>

@@ -524,6 +524,39 @@ TEST(Navigation, AZoomedViewKeepsFarAgentsInSight)
     }
 }
 
+// Behind the camera an animal within the near circle steers round others more
+// coarsely, but it is still moved every frame (the animals notice the player by
+// their distance each frame); one further behind moves on one frame in four.
+TEST(Navigation, AgentsBehindTheCameraInsideTheNearCircleMoveEveryFrame)
+{
+    struct Case {
+        float camera_z; // looking south, away from the field
+        int fewest_moving_frames, most_moving_frames; // of 40
+    };
+    for (const Case& c : {Case{-20.0f, 40, 40}, Case{-70.0f, 8, 12}}) {
+        SCOPED_TRACE(c.camera_z);
+        Field field;
+        GameObject& eye = field.game.engine().create_object("Main Camera");
+        eye.set_tag("MainCamera");
+        eye.add_component<Camera>();
+        eye.transform().set_position({0.0f, 2.0f, c.camera_z});
+        eye.transform().set_rotation(glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0)));
+        NavAgent& a = field.agent("Stag", {-15.0f, 0.0f, 5.0f}, 1.5f);
+        field.game.step();
+        ASSERT_TRUE(a.set_destination({15.0f, 0.0f, 5.0f}));
+        for (int f = 0; f < 10; ++f)
+            field.game.step();
+        int moving = 0;
+        for (int f = 0; f < 40; ++f) {
+            const glm::vec3 before = a.transform().position();
+            field.game.step();
+            moving += a.transform().position() != before ? 1 : 0;
+        }
+        EXPECT_GE(moving, c.fewest_moving_frames);
+        EXPECT_LE(moving, c.most_moving_frames);
+    }
+}
+
 // What an agent answers about its route (asked every frame by the patrols) is
 // always its current route: on the frames a far agent does not move, after it
 // moves, and at once when it is sent elsewhere or stopped between its moves.
