@@ -47,6 +47,11 @@ Engine::~Engine()
     m_scenes.wait_for_background_work();
     // Routines first: their frames may hold handles into objects.
     m_routines.clear();
+    // The scene goes as at a scene switch: the services let go of it first, and the
+    // delayed calls are dropped at once rather than cancelled one object at a time.
+    for (auto& s : m_services)
+        guarded(nullptr, "scene unloading", [&] { s->scene_unloading(); });
+    m_delayed_calls.clear();
     for (auto& o : m_objects)
         if (o && !o->transform().parent())
             destroy_tree_now(*o);

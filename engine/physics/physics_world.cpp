@@ -378,6 +378,9 @@ struct PhysicsWorld::Impl {
     std::vector<BodyEntry*> body_list;
     std::vector<ColliderEntry*> wheels;
     bool structure_dirty = false;
+    // Set when a scene unloads: every pair was dropped at once, so the boxes that
+    // stay are put back into the pair search at the next catch-up.
+    bool search_again = false;
     // The entries the next catch-up looks at again (keys: one removed meanwhile is
     // not found and passed over). Only these are revisited, not the whole world.
     std::vector<uint64_t> dirty_colliders;
@@ -669,9 +672,43 @@ struct PhysicsWorld::Impl {
 
     // Step 1 of a physics step (see the header). `dt` > 0 also gives kinematic
     // bodies the velocity of their move, so they push what they run into.
+    // Drops every pair in one pass. Bullet takes a pair out when either object
+    // leaves, by a pass over all the pairs for each object that goes: a scene of
+    // thousands of colliders would unload in time that grows with its square.
+    void drop_all_pairs()
+    {
+        struct DropAll final : btOverlapCallback {
+            bool processOverlap(btBroadphasePair&) override { return true; }
+        } drop;
+        world.getPairCache()->processAllOverlappingPairs(&drop, &dispatcher);
+        search_again = true;
+    }
+
+    // Puts every box in the world back among those the next step's pair search
+    // looks at (their pairs were dropped while they stayed where they are).
+    void search_all_again()
+    {
+        search_again = false;
+        auto again = [&](btCollisionObject& object) {
+            if (btBroadphaseProxy* proxy = object.getBroadphaseHandle())
+                broadphase.setAabb(proxy, proxy->m_aabbMin, proxy->m_aabbMax, &dispatcher);
+        };
+        for (ColliderEntry* c : collider_list) {
+            if (c->object)
+                again(*c->object);
+            for (ColliderEntry::Piece& piece : c->more)
+                again(*piece.object);
+        }
+        for (BodyEntry* b : body_list)
+            if (b->in_world)
+                again(*b->rigid);
+    }
+
     void catch_up()
     {
         reconcile();
+        if (search_again)
+            search_all_again();
         // The entries, their colliders and their transforms lie all over the heap:
         // each is asked for a few colliders ahead of its turn.
         const size_t count = collider_list.size();
@@ -968,6 +1005,7 @@ void PhysicsWorld::scene_unloading()
 {
     m->contacts.clear();
     m->left_since_step.clear();
+    m->drop_all_pairs();
 }
 
 bool PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 direction, float max_distance, RaycastHit& hit,

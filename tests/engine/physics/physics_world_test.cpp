@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <stdexcept>
@@ -615,6 +616,53 @@ TEST(PhysicsRaycast, TheNearestHitDoesNotDependOnTheRayLength)
             ++mismatches;
     }
     EXPECT_EQ(mismatches, 0);
+}
+
+// A scene switch drops the old scene's colliders at once; what is kept goes on
+// touching: a block kept awake on kept ground stays on it, and a kept trigger hears
+// a crate of the new scene fall into it.
+TEST(PhysicsEvents, WhatASceneSwitchKeepsGoesOnTouching)
+{
+    test::Harness game = test::Harness::boot({.content = "tests/fixtures/navigation"});
+    Engine& engine = game.engine();
+    auto object = [&](const std::string& name, glm::vec3 at) -> GameObject& {
+        GameObject& o = engine.create_object(name);
+        o.transform().set_position(at);
+        return o;
+    };
+    GameObject& ground = object("Ground", {-60.0f, -0.5f, 0.0f});
+    auto& ground_box = ground.add_component<BoxCollider>();
+    ground_box.size = {20.0f, 1.0f, 20.0f};
+    GameObject& block = object("Block", {-60.0f, 1.0f, 0.0f});
+    block.add_component<BoxCollider>();
+    auto& body = block.add_component<RigidBody>();
+    GameObject& gate = object("Gate", {-55.0f, 1.0f, 0.0f});
+    auto& gate_box = gate.add_component<BoxCollider>();
+    gate_box.is_trigger = true;
+    gate_box.size = glm::vec3(2.0f);
+    auto& probe = gate.add_component<ContactProbe>();
+    for (GameObject* kept : {&ground, &block, &gate})
+        kept->keep_on_scene_load();
+    for (int i = 0; i < 20; ++i)
+        object("Old crate", {-65.0f + 0.5f * static_cast<float>(i), 0.5f, 5.0f}).add_component<BoxCollider>();
+    game.run_for(2.0);
+    ASSERT_NEAR(block.transform().position().y, 0.5f, 0.05f);
+
+    ASSERT_TRUE(engine.scenes().load_now("Field"));
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast({-62.0f, 5.0f, 5.0f}, {0, -1, 0}, 10, hit));
+    EXPECT_EQ(hit.collider, &ground_box); // the old crates are gone
+    GameObject& crate = object("Crate", {-55.0f, 4.0f, 0.0f});
+    crate.add_component<BoxCollider>().size = glm::vec3(0.5f);
+    crate.add_component<RigidBody>();
+    float lowest = block.transform().position().y;
+    for (int frame = 0; frame < 120; ++frame) {
+        body.add_force({0.1f, 0.0f, 0.0f}); // too weak to slide it: it only stays awake
+        game.step();
+        lowest = std::min(lowest, block.transform().position().y);
+    }
+    EXPECT_GT(lowest, 0.45f);
+    EXPECT_EQ(probe.triggers, std::vector<std::string>{"Crate"});
 }
 
 // A predator's ragdoll: bones with kinematic bodies under a simulated root. The
