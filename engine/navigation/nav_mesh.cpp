@@ -299,11 +299,13 @@ void NavMesh::index_ground(const std::vector<glm::vec3>& vertices, const std::ve
     const int count = static_cast<int>(m_ground.size());
     if (count == 0)
         return;
-    // About two triangles per bucket when they are spread evenly (a terrain's grid:
-    // a look-up tests a handful, where the agents stand every frame), never a bucket
-    // under half a metre and never more than a million buckets.
+    // About two buckets per triangle when they are spread evenly: a terrain's
+    // triangles, listed in every bucket their bounds touch, then number two to four
+    // in a bucket instead of eight with buckets of a terrain cell's size (the agents
+    // stand on them every frame); never a bucket under half a metre and never more
+    // than a million buckets.
     const float extent = std::max(hi.x - lo.x, hi.y - lo.y);
-    const float per_side = std::sqrt(std::max(static_cast<float>(count) * 0.5f, 1.0f));
+    const float per_side = std::sqrt(std::max(static_cast<float>(count) * 2.0f, 1.0f));
     m_ground_cell = std::max({0.5f, extent / per_side, extent / 1024.0f});
     m_ground_origin = lo;
     m_ground_w = static_cast<int>((hi.x - lo.x) / m_ground_cell) + 1;
