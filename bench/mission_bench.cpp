@@ -124,7 +124,9 @@ glm::vec3 spot_on_ground(engine::NavigationService& nav, engine::RandomSource& r
 // ground animal stands as high above the ground as its template stands above the
 // level's flat yard (a charging cat's body is a metre up: at the ground's own height
 // it would be half in the ground).
-void add_herd(engine::Engine& engine, int animals)
+// Kept out of line, so that a profile of one run can be cut to the load
+// (valgrind --toggle-collect, or the samples under it).
+[[gnu::noinline]] void add_herd(engine::Engine& engine, int animals)
 {
     auto& nav = *engine.service<engine::NavigationService>();
     engine::RandomSource& rng = engine.random();

@@ -9,7 +9,9 @@
 // Each `T` has a small table of answers, two per row; a class that finds its row
 // taken by two others is asked with `dynamic_cast` again and takes the older place,
 // so the answer is always `dynamic_cast`'s own. An answer is one word (the class's
-// type and where its `T` part lies), so a reader never sees half of one.
+// type and where its `T` part lies), so a reader never sees half of one. (Where a
+// part lies is fixed per class because components use no virtual bases, whose place
+// can differ while an object is being made or destroyed.)
 
 #include <atomic>
 #include <cstddef>

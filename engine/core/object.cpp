@@ -26,12 +26,6 @@ ObjectTable::ObjectTable()
     m_slots.reserve(reserved_slots);
 }
 
-ObjectTable& ObjectTable::instance()
-{
-    static ObjectTable table;
-    return table;
-}
-
 ObjectId ObjectTable::add(Object* object)
 {
     uint32_t index;

@@ -49,7 +49,12 @@ namespace internal {
 class ObjectTable {
 public:
     ObjectTable();
-    static ObjectTable& instance();
+    // Asked by every object made and destroyed: inline, so it is a guard test.
+    static ObjectTable& instance()
+    {
+        static ObjectTable table;
+        return table;
+    }
 
     ObjectId add(Object* object);
     void remove(ObjectId id);
