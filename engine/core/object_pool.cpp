@@ -1,7 +1,6 @@
 #include "engine/core/object_pool.h"
 
 #include <array>
-#include <cstdint>
 #include <new>
 
 #include <sys/mman.h>
@@ -25,7 +24,7 @@ constexpr size_t slab_bytes = 64 * 1024;
 // Slabs are cut from arenas of this size whose pages the system provides at once:
 // a herd of a thousand animals fills megabytes of new blocks, and a page fault at
 // the first touch of each 4 KB was a good part of what making its objects cost.
-constexpr size_t arena_bytes = 2 * 1024 * 1024;
+constexpr size_t arena_bytes = 1024 * 1024;
 
 struct FreeBlock {
     FreeBlock* next;
@@ -50,42 +49,15 @@ struct Pool {
     char* arena_end = nullptr;
 };
 
-// A new arena on a boundary of its own size, as one large page where the system
-// gives them to a program that asks (a fault and a page table entry for the whole
-// arena instead of one per 4 KB), its pages provided at once; null when the system
-// maps nothing.
-char* map_arena()
-{
-    void* mapped = mmap(nullptr, arena_bytes * 2, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED)
-        return nullptr;
-    char* start = static_cast<char*>(mapped);
-    char* aligned = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(start) + arena_bytes - 1) & ~(arena_bytes - 1));
-    if (aligned > start)
-        munmap(start, static_cast<size_t>(aligned - start));
-    if (char* end = start + arena_bytes * 2; end > aligned + arena_bytes)
-        munmap(aligned + arena_bytes, static_cast<size_t>(end - (aligned + arena_bytes)));
-#ifdef MADV_HUGEPAGE
-    madvise(aligned, arena_bytes, MADV_HUGEPAGE);
-#endif
-#ifdef MADV_POPULATE_WRITE
-    if (madvise(aligned, arena_bytes, MADV_POPULATE_WRITE) == 0)
-        return aligned;
-#endif
-    for (size_t at = 0; at < arena_bytes; at += 4096)
-        aligned[at] = 0;
-    return aligned;
-}
-
 // The next slab of the current arena, or the first of a new one (from the general
 // allocator when the system maps none).
 char* new_slab(Pool& p)
 {
     if (p.arena == p.arena_end) {
-        char* arena = map_arena();
-        if (!arena)
+        void* mapped = mmap(nullptr, arena_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (mapped == MAP_FAILED)
             return static_cast<char*>(::operator new(slab_bytes));
-        p.arena = arena;
+        p.arena = static_cast<char*>(mapped);
         p.arena_end = p.arena + arena_bytes;
     }
     char* slab = p.arena;
