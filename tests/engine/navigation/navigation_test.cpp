@@ -310,6 +310,22 @@ TEST(Navigation, AGrowingCrowdKeepsItsAgentsWhereTheyAreAndOnTheirWay)
     EXPECT_EQ(f.nav().agent_count(), 94u);
 }
 
+TEST(Navigation, AnAgentWarpedOntoAFullCrowdStandsWhereItWasSent)
+{
+    Field f;
+    for (int i = 0; i < 64; ++i)
+        f.agent("Deer", {-15.0f + (i % 8) * 2.0f, 0.0f, -15.0f + (i / 8) * 2.0f});
+    NavAgent& stray = f.agent("Stray", {200.0f, 0.0f, 200.0f}); // off the mesh, so not in the crowd
+    ASSERT_FALSE(stray.is_on_nav_mesh());
+    // The crowd is full: taking the stray in makes a larger one first.
+    ASSERT_TRUE(stray.warp({8.0f, 0.0f, 8.0f}));
+    EXPECT_TRUE(stray.is_on_nav_mesh());
+    EXPECT_LT(glm::distance(stray.transform().position(), glm::vec3(8.0f, 0.0f, 8.0f)), 0.3f);
+    ASSERT_TRUE(stray.set_destination({10.0f, 0.0f, 10.0f}));
+    f.game.run_for(2.0);
+    EXPECT_LT(glm::distance(stray.transform().position(), glm::vec3(10.0f, 0.0f, 10.0f)), 0.5f);
+}
+
 TEST(Navigation, EachSceneLoadStartsAFreshWorldAndMesh)
 {
     auto game = test::Harness::boot({.content = "tests/fixtures/navigation"});
