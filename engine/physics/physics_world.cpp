@@ -670,8 +670,6 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    // Step 1 of a physics step (see the header). `dt` > 0 also gives kinematic
-    // bodies the velocity of their move, so they push what they run into.
     // Drops every pair in one pass. Bullet takes a pair out when either object
     // leaves, by a pass over all the pairs for each object that goes: a scene of
     // thousands of colliders would unload in time that grows with its square.
@@ -704,6 +702,8 @@ struct PhysicsWorld::Impl {
                 again(*b->rigid);
     }
 
+    // Step 1 of a physics step (see the header). `dt` > 0 also gives kinematic
+    // bodies the velocity of their move, so they push what they run into.
     void catch_up()
     {
         reconcile();
