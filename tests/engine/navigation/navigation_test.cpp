@@ -46,6 +46,23 @@ struct Field {
         a.acceleration = 1000.0f; // full speed at once, so distances are exact
         return a;
     }
+
+    // Sends `a` to `to`, lets the walk get under way, then counts the frames of the
+    // next 40 on which the agent is moved.
+    int moving_frames(NavAgent& a, glm::vec3 to)
+    {
+        game.step();
+        EXPECT_TRUE(a.set_destination(to));
+        for (int f = 0; f < 10; ++f) // the path found, the walk under way
+            game.step();
+        int moving = 0;
+        for (int f = 0; f < 40; ++f) {
+            const glm::vec3 before = a.transform().position();
+            game.step();
+            moving += a.transform().position() != before ? 1 : 0;
+        }
+        return moving;
+    }
 };
 
 // Walks a list of points the way the animals' patrols do: the next point once the
@@ -525,16 +542,7 @@ TEST(Navigation, AZoomedViewKeepsFarAgentsInSight)
         eye.add_component<Camera>().set_field_of_view(c.field_of_view);
         eye.transform().set_position({0.0f, 2.0f, -90.0f}); // looking north, at the field
         NavAgent& a = field.agent("Stag", {-15.0f, 0.0f, 0.0f}, 1.5f);
-        field.game.step();
-        ASSERT_TRUE(a.set_destination({15.0f, 0.0f, 0.0f}));
-        for (int f = 0; f < 10; ++f) // the path found, the walk under way
-            field.game.step();
-        int moving = 0;
-        for (int f = 0; f < 40; ++f) {
-            const glm::vec3 before = a.transform().position();
-            field.game.step();
-            moving += a.transform().position() != before ? 1 : 0;
-        }
+        const int moving = field.moving_frames(a, {15.0f, 0.0f, 0.0f});
         EXPECT_GE(moving, c.fewest_moving_frames);
         EXPECT_LE(moving, c.most_moving_frames);
     }
@@ -558,16 +566,7 @@ TEST(Navigation, AgentsBehindTheCameraInsideTheNearCircleMoveEveryFrame)
         eye.transform().set_position({0.0f, 2.0f, c.camera_z});
         eye.transform().set_rotation(glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0)));
         NavAgent& a = field.agent("Stag", {-15.0f, 0.0f, 5.0f}, 1.5f);
-        field.game.step();
-        ASSERT_TRUE(a.set_destination({15.0f, 0.0f, 5.0f}));
-        for (int f = 0; f < 10; ++f)
-            field.game.step();
-        int moving = 0;
-        for (int f = 0; f < 40; ++f) {
-            const glm::vec3 before = a.transform().position();
-            field.game.step();
-            moving += a.transform().position() != before ? 1 : 0;
-        }
+        const int moving = field.moving_frames(a, {15.0f, 0.0f, 5.0f});
         EXPECT_GE(moving, c.fewest_moving_frames);
         EXPECT_LE(moving, c.most_moving_frames);
     }
